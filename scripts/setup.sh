@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need, where they are missing.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config   # compiler and build
+  libncurses-dev                     # ncursesw: the terminal screen and keyboard
+  libcups2-dev                       # libcups: printing
+  fortunes fortunes-min              # the texts the collection is built from (build time only)
+  libgtest-dev                       # GoogleTest: unit tests
+  libbenchmark-dev                   # Google Benchmark: bench/
+  tmux                               # whole-program tests in a real terminal
+  cups cups-client                   # a throwaway print server for the printing test
+  python3                            # the stand-in printer (a loopback listener) in that test
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi

@@ -1,0 +1,88 @@
+// Length-limited 8-bit strings of code page 437 codes and the string helpers built on
+// them: FillString, UpperCase and FindSubstring (a Boyer-Moore-Horspool search).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillory {
+
+// A string of at most Max characters (Max <= 255) stored in place, with no allocation.
+// Assigning or appending past Max cuts the text to Max characters.
+template <std::size_t Max>
+class BoundedString {
+  static_assert(Max >= 1 && Max <= 255, "strings hold 0..255 characters");
+
+ public:
+  static constexpr std::size_t kMax = Max;
+
+  BoundedString() = default;
+  BoundedString(std::string_view text) { assign(text); }  // NOLINT: implicit on purpose
+  BoundedString& operator=(std::string_view text) { return assign(text); }
+
+  BoundedString& assign(std::string_view text) {
+    length_ = static_cast<std::uint8_t>(std::min(text.size(), Max));
+    std::copy_n(text.data(), length_, chars_.data());
+    return *this;
+  }
+  // Appends as much of `text` as fits.
+  BoundedString& append(std::string_view text) {
+    const std::size_t n = std::min(text.size(), Max - length_);
+    std::copy_n(text.data(), n, chars_.data() + length_);
+    length_ = static_cast<std::uint8_t>(length_ + n);
+    return *this;
+  }
+  BoundedString& push_back(char c) { return append(std::string_view(&c, 1)); }
+  // Inserts `c` before 0-based position `pos` when there is room; drops it otherwise.
+  void insert(std::size_t pos, char c) {
+    if (length_ >= Max || pos > length_) return;
+    std::copy_backward(chars_.data() + pos, chars_.data() + length_, chars_.data() + length_ + 1);
+    chars_[pos] = c;
+    ++length_;
+  }
+  // Removes the character at 0-based position `pos`; nothing when pos is past the end.
+  void erase(std::size_t pos) {
+    if (pos >= length_) return;
+    std::copy(chars_.data() + pos + 1, chars_.data() + length_, chars_.data() + pos);
+    --length_;
+  }
+  void clear() { length_ = 0; }
+
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  // 0-based access to the character code.
+  std::uint8_t operator[](std::size_t i) const { return static_cast<std::uint8_t>(chars_[i]); }
+  std::string_view view() const { return {chars_.data(), length_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: implicit on purpose
+  std::string str() const { return std::string(view()); }
+
+  friend bool operator==(const BoundedString& a, const BoundedString& b) {
+    return a.view() == b.view();
+  }
+  friend bool operator==(const BoundedString& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::uint8_t length_ = 0;
+  std::array<char, Max> chars_{};
+};
+
+using LineString = BoundedString<80>;   // lines and typed texts
+using TitleString = BoundedString<40>;  // titles
+using ShortString = BoundedString<255>;
+
+// A string of `count` copies of `ch` (character first, then count).
+std::string FillString(char ch, std::uint8_t count);
+// A copy of `s` with a..z turned into A..Z; every other code unchanged.
+std::string UpperCase(std::string_view s);
+// Upper-cases one code the same way.
+constexpr std::uint8_t UpperCaseChar(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+}
+// 1-based position of the leftmost occurrence of `pattern` in `text`, or 0 when there is
+// none or either is empty. Exact byte comparison. Texts longer than 255 are cut to 255.
+std::uint8_t FindSubstring(std::string_view pattern, std::string_view text);
+
+}  // namespace quillory

@@ -1,0 +1,92 @@
+// The collection: seven Volumes of stored text, each with a VolumeIndex, and a Dictionary
+// that expands the compressed bytes; the global numbering of entries, the ten sections,
+// and LoadEntry, which decodes one entry into EntryLines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/text.h"
+
+namespace quillory {
+
+inline constexpr int kVolumeCount = 7;
+inline constexpr int kSectionCount = 10;
+inline constexpr int kMaxEntryLines = 25;
+inline constexpr int kMaxLineLength = 80;
+inline constexpr std::size_t kVolumeIndexBytes = 2256;
+inline constexpr std::size_t kMaxVolumeBytes = 65536;
+inline constexpr int kMaxVolumeEntries = 1100;
+inline constexpr int kDictionaryFirstCode = 127;
+inline constexpr int kDictionaryCodes = 128;     // codes 127..254
+inline constexpr std::size_t kDictionaryRecordBytes = 6;  // a length byte and 5 characters
+
+// Stored bytes with a meaning of their own.
+inline constexpr std::uint8_t kTerminator = 125;   // '}' closes an entry
+inline constexpr std::uint8_t kSectionMark = 126;  // '~' opens the first entry of a section
+
+// Offsets inside a VolumeIndex block (16-bit words, little-endian).
+inline constexpr std::size_t kEntryCountOffset = 0;
+inline constexpr std::size_t kEntryOffsetsOffset = 2;
+inline constexpr std::size_t kSectionStartCountOffset = 2202;
+inline constexpr std::size_t kSectionStartsOffset = 2203;
+
+// The constant blocks of one collection, compiled in or built by a test.
+struct CorpusData {
+  std::array<std::span<const std::uint8_t>, kVolumeCount> volumes;  // stored text
+  std::array<std::span<const std::uint8_t>, kVolumeCount> indexes;  // kVolumeIndexBytes each
+  std::span<const std::uint8_t> dictionary;  // kDictionaryCodes records of 6 bytes
+};
+
+// The titles of the ten sections, in order.
+extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
+
+struct CorpusState {
+  const CorpusData* data = nullptr;
+  // The decoded entry: lines 1..LineCount (index 0 unused).
+  std::array<LineString, kMaxEntryLines + 1> EntryLines{};
+  std::uint8_t LineCount = 1;
+  // VolumeBounds[v] = entries in Volumes 1..v; [0] = 0 and [7] = TotalEntries.
+  std::array<std::uint16_t, kVolumeCount + 1> VolumeBounds{};
+  std::uint16_t TotalEntries = 0;
+  // SectionTable[1..10]: the first EntryNumber of each section (index 0 unused).
+  std::array<std::uint16_t, kSectionCount + 1> SectionTable{};
+  std::array<TitleString, kSectionCount + 1> SectionTitles{};
+};
+
+struct EntryLocation {
+  int volume;           // 1..7
+  std::uint16_t local;  // 1-based entry number inside the Volume
+};
+
+// The EntryCount word of Volume v's index (v = 1..7).
+std::uint16_t VolumeEntryCount(const CorpusData& data, int v);
+// SectionStartCount of Volume v, and its j-th SectionStart (j = 1..count).
+std::uint8_t SectionStartCount(const CorpusData& data, int v);
+std::uint16_t SectionStart(const CorpusData& data, int v, int j);
+// Byte offset of local entry k in Volume v's text.
+std::uint16_t EntryOffset(const CorpusData& data, int v, int k);
+
+// Fills VolumeBounds[1..6] (and [0]).
+void ComputeVolumeBounds(CorpusState& corpus);
+// Fills SectionTable from the Volumes' section starts; needs VolumeBounds.
+void BuildSectionTable(CorpusState& corpus);
+// TotalEntries and VolumeBounds[7]: the sum of the seven EntryCounts.
+void ComputeTotalEntries(CorpusState& corpus);
+
+// The Volume and local number of EntryNumber n (1 <= n <= TotalEntries; not checked).
+EntryLocation LocateEntry(const CorpusState& corpus, std::uint16_t n);
+// Empties all 25 lines; LineCount 1.
+void ClearEntryLines(CorpusState& corpus);
+// Decodes entry n into EntryLines and LineCount in one pass, with no allocation. A broken
+// collection never makes it write outside EntryLines or read past its Volume.
+void LoadEntry(CorpusState& corpus, std::uint16_t n);
+
+// Section 1..10 that holds `entry`, and that section's first and last EntryNumber.
+int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry);
+std::uint16_t SectionFirstEntry(const CorpusState& corpus, std::uint16_t entry);
+std::uint16_t SectionLastEntry(const CorpusState& corpus, std::uint16_t entry);
+
+}  // namespace quillory

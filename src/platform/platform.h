@@ -1,0 +1,57 @@
+// Everything the program needs from the machine it runs on: the screen buffer and the
+// display kind, the keyboard, pauses, the command line, text files and the printer.
+// The terminal platform provides it on a real terminal; the scripted platform provides it
+// to tests. Nothing above this layer touches the terminal, files, CUPS or signals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace quillory {
+
+enum class DisplayKind { kColour, kMonochrome };
+
+// A text file opened through the platform; kNoFile when an open failed.
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The screen buffer the console writes into. The platform shows it whenever the program
+  // waits (a key read, a key-waiting test, a pause).
+  virtual Screen& screen() = 0;
+  // Colour or monochrome, decided once when the platform starts.
+  virtual DisplayKind display_kind() const = 0;
+
+  // Blocks until a key is available. A character key gives its code; an extended key gives
+  // 0, and the next call gives its scan code at once.
+  virtual std::uint8_t ReadKey() = 0;
+  // True when a key, or the second half of an extended key, is waiting. Consumes nothing.
+  virtual bool KeyWaiting() = 0;
+  // Returns after about `milliseconds`; keys pressed meanwhile stay waiting.
+  virtual void Pause(int milliseconds) = 0;
+
+  // The command-line arguments after the program name: how many, and the i-th (1-based).
+  virtual int ArgumentCount() const = 0;
+  virtual std::string Argument(int index) const = 0;
+
+  // Text files, by the name exactly as the user typed it. Each call reports its outcome;
+  // a failure affects only that call.
+  virtual FileHandle OpenForReading(std::string_view name) = 0;  // an existing file
+  virtual FileHandle CreateNew(std::string_view name) = 0;       // never replaces a file
+  virtual FileHandle OpenForAppend(std::string_view name) = 0;   // an existing file
+  virtual bool WriteFile(FileHandle file, std::string_view bytes) = 0;
+  virtual bool CloseFile(FileHandle file) = 0;  // false when buffered data could not be written
+
+  // True when the printer can take a job now.
+  virtual bool PrinterReady() = 0;
+  // Sends `bytes` to the printer as one job named `title`; false when it was refused.
+  virtual bool PrintJob(std::string_view title, std::string_view bytes) = 0;
+};
+
+}  // namespace quillory

@@ -1,0 +1,94 @@
+// A platform for tests: keys come from a script, pauses advance a virtual clock, files
+// live in a fresh temporary folder, and the printer is a flag and a list of jobs.
+// When the script runs out of keys, ReadKey throws ScriptEnded, which RunScripted()
+// (and any test that drives the program) catches, so a test never hangs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace quillory {
+
+struct ScriptEnded {};
+
+struct PrintedJob {
+  std::string title;
+  std::string bytes;
+};
+
+class ScriptedPlatform : public Platform {
+ public:
+  explicit ScriptedPlatform(DisplayKind kind = DisplayKind::kColour,
+                            std::vector<std::string> arguments = {});
+  ~ScriptedPlatform() override;  // removes the temporary folder
+
+  // --- Script ---
+  // Queues each byte of `chars` as a character key.
+  ScriptedPlatform& Type(std::string_view chars);
+  // Queues one character key (any code 1..255).
+  ScriptedPlatform& Key(std::uint8_t code);
+  // Queues an extended key: 0, then its scan code.
+  ScriptedPlatform& Extended(std::uint8_t scan_code);
+  // Keys still queued.
+  std::size_t pending_keys() const { return keys_.size(); }
+  // Called at the start of every ReadKey with the screen as shown while the program waits;
+  // lets a test look at the screen between keys.
+  std::function<void(const Screen&)> on_read_key;
+  // Called at the start of every KeyWaiting, before it looks at the queue; lets a test
+  // make keys arrive while a long loop polls. The argument is the number of the poll (1-based).
+  std::function<void(ScriptedPlatform&, int poll)> on_key_waiting;
+  int key_waiting_polls() const { return polls_; }
+
+  // --- Clock ---
+  std::int64_t now_ms() const { return now_ms_; }
+  const std::vector<int>& pauses() const { return pauses_; }
+  // Called at the start of every Pause with the screen as shown during the pause.
+  std::function<void(const Screen&, int milliseconds)> on_pause;
+
+  // --- Files ---
+  // The temporary folder; relative file names are taken inside it.
+  const std::filesystem::path& folder() const { return files_.base(); }
+  // The bytes of a file in the folder (empty when it does not exist).
+  std::string ReadFileBytes(std::string_view name) const;
+
+  // --- Printer ---
+  bool printer_ready = true;
+  bool printer_accepts = true;  // false: PrintJob is refused
+  std::vector<PrintedJob> jobs;
+
+  // --- Platform ---
+  Screen& screen() override { return screen_; }
+  DisplayKind display_kind() const override { return kind_; }
+  std::uint8_t ReadKey() override;
+  bool KeyWaiting() override;
+  void Pause(int milliseconds) override;
+  int ArgumentCount() const override { return static_cast<int>(arguments_.size()); }
+  std::string Argument(int index) const override;
+  FileHandle OpenForReading(std::string_view name) override { return files_.OpenForReading(name); }
+  FileHandle CreateNew(std::string_view name) override { return files_.CreateNew(name); }
+  FileHandle OpenForAppend(std::string_view name) override { return files_.OpenForAppend(name); }
+  bool WriteFile(FileHandle f, std::string_view bytes) override { return files_.Write(f, bytes); }
+  bool CloseFile(FileHandle f) override { return files_.Close(f); }
+  bool PrinterReady() override { return printer_ready; }
+  bool PrintJob(std::string_view title, std::string_view bytes) override;
+
+ private:
+  DisplayKind kind_;
+  std::vector<std::string> arguments_;
+  Screen screen_;
+  std::deque<std::uint8_t> keys_;
+  int polls_ = 0;
+  std::int64_t now_ms_ = 0;
+  std::vector<int> pauses_;
+  PosixFiles files_;
+};
+
+}  // namespace quillory

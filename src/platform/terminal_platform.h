@@ -1,0 +1,42 @@
+// The platform on a real terminal, through ncursesw: the screen buffer is an off-screen
+// 80x25 grid shown on the terminal whenever the program waits; keys become PC codes;
+// the printer is the default CUPS destination.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quillory {
+
+class TerminalPlatform : public Platform {
+ public:
+  // Checks that standard input and output are terminals; when not, prints one line on
+  // standard error and exits with status 1 before anything is drawn. Then starts curses.
+  TerminalPlatform(int argc, char** argv);
+  // Gives the terminal back.
+  ~TerminalPlatform() override;
+
+  Screen& screen() override;
+  DisplayKind display_kind() const override;
+  std::uint8_t ReadKey() override;
+  bool KeyWaiting() override;
+  void Pause(int milliseconds) override;
+  int ArgumentCount() const override;
+  std::string Argument(int index) const override;
+  FileHandle OpenForReading(std::string_view name) override;
+  FileHandle CreateNew(std::string_view name) override;
+  FileHandle OpenForAppend(std::string_view name) override;
+  bool WriteFile(FileHandle file, std::string_view bytes) override;
+  bool CloseFile(FileHandle file) override;
+  bool PrinterReady() override;
+  bool PrintJob(std::string_view title, std::string_view bytes) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillory

@@ -1,0 +1,34 @@
+// Runs the whole program on the scripted platform: a fresh Program with every command
+// installed, driven by the keys a test queues, until the keys run out or Q ends it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "corpus/corpus.h"
+#include "platform/scripted_platform.h"
+#include "viewer/program.h"
+#include "viewer/viewer.h"
+
+namespace quillory::testing {
+
+class ProgramDriver {
+ public:
+  // On the shipped collection, or on `data`.
+  explicit ProgramDriver(DisplayKind kind = DisplayKind::kColour,
+                         std::vector<std::string> arguments = {},
+                         const CorpusData* data = nullptr);
+
+  ScriptedPlatform platform;
+  Program program;
+
+  // Runs RunProgram until Q (returns its exit code) or until the script runs out of keys
+  // (returns nullopt); the screen then shows what the program drew up to that point.
+  std::optional<int> Run();
+  // The screen as it stands.
+  const Screen& screen() { return platform.screen(); }
+};
+
+}  // namespace quillory::testing
