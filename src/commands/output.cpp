@@ -1,0 +1,119 @@
+// Printing the entry and writing it to a text file.
+#include <string>
+
+#include "commands/commands.h"
+#include "console/text.h"
+#include "platform/keys.h"
+#include "viewer/viewer.h"
+
+namespace quillory {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kMargin = "        ";
+
+// Asks whether to append to the existing file, with the cursor on the default answer.
+// Returns true for Enter or Y, false for Esc or N; every other key is ignored.
+bool AskAppend(Program& program) {
+  Console& console = program.console;
+  ClearMessageLine(program);
+  console.CursorOn();
+  console.MoveCursor(25, 25);
+  console.CurrentAttr = MakeAttr(7, 0);
+  console.Write("Append to existing file? (Y/N) Y");
+  console.MoveCursor(console.CursorColumn() - 1, console.CursorRow());
+  std::uint8_t key = 0;
+  for (;;) {
+    key = UpperCaseChar(console.ReadKeyCode());
+    if (console.ExtendedKey) continue;
+    if (key == keys::kEnter || key == keys::kEsc || key == 'N' || key == 'Y') break;
+  }
+  console.CursorOff();
+  return key == keys::kEnter || key == 'Y';
+}
+
+// Reports a failed write, closes the file and hands row 25 back.
+void WriteFailed(Program& program, FileHandle file) {
+  ShowMessageWaitEsc(program, "File write error");
+  program.platform.CloseFile(file);
+  ShowStatusLines(program);
+}
+
+}  // namespace
+
+std::string OutputBlock(const CorpusState& corpus) {
+  std::string block;
+  block += kLineEnd;
+  block += kLineEnd;
+  for (int n = 1; n <= corpus.LineCount; ++n) {
+    block += kMargin;
+    block += corpus.EntryLines[n].view();
+    block += kLineEnd;
+  }
+  return block;
+}
+
+void PrintEntry(Program& program) {
+  Platform& platform = program.platform;
+  if (!platform.PrinterReady()) {
+    ShowMessageWaitEsc(program, "Printer not ready");
+    return;
+  }
+  // A job the print server refuses is reported like a printer that is not ready, so a
+  // failure never looks like success.
+  const std::string title = "Quillory entry " + NumberToText(program.viewer.CurrentEntry, 1);
+  if (!platform.PrintJob(title, OutputBlock(program.corpus))) {
+    ShowMessageWaitEsc(program, "Printer not ready");
+  }
+}
+
+void SendToFile(Program& program) {
+  Platform& platform = program.platform;
+  OutputState& output = program.output;
+
+  output.OutputFileName =
+      PromptInput(program, "Filename to send to: ", output.OutputFileName.view());
+  if (program.message.PromptExitKey == keys::kEsc) {
+    ShowStatusLines(program);
+    return;
+  }
+  const std::string name = output.OutputFileName.str();
+
+  FileHandle file = platform.OpenForReading(name);
+  if (file == kNoFile) {
+    // Taken as absent. Creating never replaces a file, so one that exists but could not be
+    // read is left alone and reported here.
+    file = platform.CreateNew(name);
+    if (file == kNoFile) {
+      ShowMessageWaitEsc(program, "Cannot create " + name);
+      ShowStatusLines(program);
+      return;
+    }
+  } else {
+    platform.CloseFile(file);
+    if (!AskAppend(program)) {
+      ShowStatusLines(program);
+      return;
+    }
+    // A failed open shows up as the failure of the first write below.
+    file = platform.OpenForAppend(name);
+  }
+
+  for (int i = 0; i < 2; ++i) {
+    if (!platform.WriteFile(file, kLineEnd)) return WriteFailed(program, file);
+  }
+  const CorpusState& corpus = program.corpus;
+  for (int n = 1; n <= corpus.LineCount; ++n) {
+    std::string line(kMargin);
+    line += corpus.EntryLines[n].view();
+    line += kLineEnd;
+    if (!platform.WriteFile(file, line)) return WriteFailed(program, file);
+  }
+  // Closing is where buffered data reaches the disk, so its failure is a write failure too.
+  if (!platform.CloseFile(file)) {
+    ShowMessageWaitEsc(program, "File write error");
+  }
+  ShowStatusLines(program);
+}
+
+}  // namespace quillory

@@ -1,0 +1,127 @@
+// The section menu: a window over the entry page listing the ten sections.
+#include <algorithm>
+#include <string>
+
+#include "console/text.h"
+#include "platform/keys.h"
+#include "viewer/viewer.h"
+
+namespace quillory {
+namespace {
+
+// Placement of one opening of the menu.
+struct MenuGeometry {
+  int MenuTop = 7;
+  int MenuWidth = 0;
+  int MenuLeft = 0;
+};
+
+constexpr int kRuleLength = 53;
+constexpr std::size_t kItemTitleWidth = 37;
+constexpr char kBarMarker = 16;  // ►
+
+int MenuItemRow(int i) {
+  return i + 9;
+}
+
+// The title filled with blanks to 37 characters (longer titles stay as they are).
+std::string PaddedTitle(const TitleString& title) {
+  std::string text = title.str();
+  if (text.size() < kItemTitleWidth) text.append(kItemTitleWidth - text.size(), ' ');
+  return text;
+}
+
+void DrawMenuItem(Program& program, const MenuGeometry& g) {
+  const ViewerState& v = program.viewer;
+  const int i = program.menu.MenuSelection;
+  program.console.PutText(g.MenuLeft + 6, MenuItemRow(i), MakeAttr(v.SchemeNormal, v.SchemeBack),
+                          "   " + PaddedTitle(program.corpus.SectionTitles[i]));
+}
+
+void DrawMenuBar(Program& program, const MenuGeometry& g) {
+  const ViewerState& v = program.viewer;
+  const int i = program.menu.MenuSelection;
+  program.console.PutText(g.MenuLeft + 6, MenuItemRow(i), MakeAttr(v.SchemeAccent, v.SchemeBarBack),
+                          std::string(1, kBarMarker));
+  program.console.PutText(g.MenuLeft + 7, MenuItemRow(i), MakeAttr(v.SchemeBright, v.SchemeBarBack),
+                          "  " + PaddedTitle(program.corpus.SectionTitles[i]));
+}
+
+// Moves the bar to `selection`, redrawing the item it leaves.
+void MoveBar(Program& program, const MenuGeometry& g, int selection) {
+  DrawMenuItem(program, g);
+  program.menu.MenuSelection = static_cast<std::uint8_t>(selection);
+  DrawMenuBar(program, g);
+}
+
+void RunSectionMenu(Program& program, MenuGeometry g) {
+  Console& console = program.console;
+  const ViewerState& v = program.viewer;
+  const int L = g.MenuLeft;
+  const int W = g.MenuWidth;
+
+  // Hidden before the window saves the cursor, so it stays hidden after the menu closes.
+  console.CursorOff();
+  g.MenuTop += 2;
+  console.OpenWindow(L, g.MenuTop - 4, L + W + 13, g.MenuTop + 12, 15, v.SchemeBack, FrameStyle0);
+  console.PutText(L, 5, MakeAttr(v.SchemeAccent, v.SchemeBack), FillString('\xDF', kRuleLength));
+  console.PutText(L, 6, MakeAttr(v.SchemeBright, v.SchemeBack), FillString(' ', kRuleLength));
+  console.WriteCentred(L, L + W + 14, 6, v.SchemeBright, v.SchemeBack, program.menu.MenuTitle);
+  console.WriteCentred(L, L + W + 14, 7, v.SchemeBright, v.SchemeBack, program.menu.CreditLine);
+  console.PutText(L, 8, MakeAttr(v.SchemeAccent, v.SchemeBack), FillString('\xC4', kRuleLength));
+  for (int i = 1; i <= kSectionCount; ++i) {
+    console.PutText(L + 7, MenuItemRow(i), MakeAttr(v.SchemeNormal, v.SchemeBack),
+                    "  " + program.corpus.SectionTitles[i].str());
+  }
+  DrawMenuBar(program, g);
+
+  std::uint8_t key = 0;
+  for (;;) {
+    key = UpperCaseChar(console.ReadKeyCode());
+    if (console.ExtendedKey) {
+      const int selection = program.menu.MenuSelection;
+      switch (key) {
+        case keys::kUp:
+          MoveBar(program, g, selection == 1 ? kSectionCount : selection - 1);
+          break;
+        case keys::kDown:
+          MoveBar(program, g, selection == kSectionCount ? 1 : selection + 1);
+          break;
+        case keys::kHome:
+          MoveBar(program, g, 1);
+          break;
+        case keys::kEnd:
+          MoveBar(program, g, kSectionCount);
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (key == keys::kEnter || key == keys::kEsc || key == 'Q') break;
+  }
+
+  console.CloseWindow();
+  if (key != keys::kEsc) {
+    program.viewer.CurrentEntry = program.corpus.SectionTable[program.menu.MenuSelection];
+    LoadEntry(program.corpus, program.viewer.CurrentEntry);
+  }
+  ShowEntryPage(program);
+}
+
+}  // namespace
+
+void SectionMenu(Program& program) {
+  MenuGeometry g;
+  g.MenuTop = 7;
+  g.MenuWidth = 0;
+  for (int i = 1; i <= kSectionCount; ++i) {
+    g.MenuWidth = std::max<int>(g.MenuWidth, program.corpus.SectionTitles[i].size());
+  }
+  g.MenuWidth += 2;
+  g.MenuLeft = (80 - g.MenuWidth) / 2 - 6;
+  RunSectionMenu(program, g);
+  ShowStatusLines(program);
+}
+
+}  // namespace quillory

@@ -1,0 +1,86 @@
+// The entry page and the three bars around it.
+#include <algorithm>
+#include <string>
+
+#include "console/text.h"
+#include "viewer/viewer.h"
+
+namespace quillory {
+namespace {
+
+// The left end of the top bar: 21 characters, so that the bar is exactly 80 wide.
+constexpr std::string_view kNoticeText = " Quillory 1.0 reader ";
+static_assert(kNoticeText.size() == 21);
+constexpr std::string_view kTopBarKeys = "<I>nfo, <M>enu ";
+constexpr std::string_view kCommandList =
+    "Home, End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit";
+
+constexpr char kArrowUp = 24;
+constexpr char kArrowDown = 25;
+
+}  // namespace
+
+std::string NumberToText(std::int32_t value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) {
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  }
+  return digits;
+}
+
+void ShowStatusLines(Program& program) {
+  Console& console = program.console;
+  const std::uint16_t entry = program.viewer.CurrentEntry;
+
+  std::string top(kNoticeText);
+  top += FillString(' ', 44);
+  top += kTopBarKeys;
+  console.PutText(1, 1, MakeAttr(0, 7), top);
+
+  // The number stands left-aligned in four columns; a longer one pushes the rest right and
+  // WriteCentred cuts the bar at 80 characters.
+  const std::string number = NumberToText(entry, 1);
+  std::string status = "Num: " + number;
+  status += FillString(' ', static_cast<std::uint8_t>(std::max<int>(0, 4 - number.size())));
+  status += "  ";
+  status += kArrowUp;
+  status += '/';
+  status += kArrowDown;
+  status += ", ";
+  status += kCommandList;
+  console.WriteCentred(1, 80, 25, 0, 7, status);
+
+  const int section = SectionOfEntry(program.corpus, entry);
+  const std::string title = "- " + program.corpus.SectionTitles[section].str() + " -";
+  console.WriteCentred(1, 80, 23, 3, 0, title);
+}
+
+void ShowEntryPage(Program& program) {
+  Console& console = program.console;
+  const CorpusState& corpus = program.corpus;
+  PageState& page = program.page;
+
+  console.ClearArea(1, 2, 80, 24, 7, 0, ' ');
+
+  int longest = 0;
+  for (int i = 1; i <= corpus.LineCount; ++i) {
+    longest = std::max(longest, static_cast<int>(corpus.EntryLines[i].size()));
+  }
+  page.PageLeft = (80 - longest) / 2;
+  page.PageTop = (25 - corpus.LineCount) / 2;
+  page.PageBottom = corpus.LineCount + page.PageTop;
+
+  // Five blank columns left of the text and four right of it; the console clips whatever
+  // of an oversized entry's frame falls off the screen.
+  if (!program.viewer.NoFrame) {
+    console.DrawFrame(page.PageLeft - 5, page.PageTop - 2, page.PageLeft + longest + 5,
+                      page.PageBottom + 1, 7, 0, FrameStyle1);
+  }
+  for (int i = 1; i <= corpus.LineCount; ++i) {
+    console.PutText(page.PageLeft + 1, page.PageTop + i - 1, console.CurrentAttr,
+                    corpus.EntryLines[i].view());
+  }
+  ShowStatusLines(program);
+}
+
+}  // namespace quillory
