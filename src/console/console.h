@@ -140,6 +140,9 @@ class Console {
   // Writes text at the cursor in CurrentAttr, moving the cursor right; after column 80 it
   // goes on at column 1 of the next row, and past column 80 of row 25 the screen scrolls up.
   void Write(std::string_view text);
+  // Sets the foreground of CurrentAttr to `colour` (0..15), keeping the background and
+  // clearing the blink bit.
+  void SetTextColour(std::uint8_t colour);
   // Every cell a space in CurrentAttr; cursor to column 1, row 1.
   void ClearScreen();
 

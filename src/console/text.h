@@ -39,14 +39,20 @@ class BoundedString {
   // Inserts `c` before 0-based position `pos` when there is room; drops it otherwise.
   void insert(std::size_t pos, char c) {
     if (length_ >= Max || pos > length_) return;
-    std::copy_backward(chars_.data() + pos, chars_.data() + length_, chars_.data() + length_ + 1);
+    // Plain loops bounded by Max here and in erase: GCC 12 at -O2 cannot see that length_
+    // never exceeds Max and warns (-Warray-bounds) about std::copy_backward and std::copy.
+    for (std::size_t i = std::min<std::size_t>(length_, Max - 1); i > pos; --i) {
+      chars_[i] = chars_[i - 1];
+    }
     chars_[pos] = c;
     ++length_;
   }
   // Removes the character at 0-based position `pos`; nothing when pos is past the end.
   void erase(std::size_t pos) {
     if (pos >= length_) return;
-    std::copy(chars_.data() + pos + 1, chars_.data() + length_, chars_.data() + pos);
+    for (std::size_t i = pos; i + 1 < std::min<std::size_t>(length_, Max); ++i) {
+      chars_[i] = chars_[i + 1];
+    }
     --length_;
   }
   void clear() { length_ = 0; }

@@ -124,9 +124,6 @@ TEST(SendToFile, EscAtTheNamePromptKeepsTheOldName) {
   EXPECT_TRUE(TextAt(t.d.screen(), 1, 25, "Num: 2"));
 }
 
-// The message shown on row 25 when the script ends while it waits for Esc.
-std::string MessageFor(OnEntryTwo& t) { return t.d.screen().RowText(25); }
-
 TEST(SendToFile, ReportsANameThatCannotBeCreated) {
   const std::vector<std::string> names = {"no-such-folder/out.txt", ""};
   for (const std::string& name : names) {

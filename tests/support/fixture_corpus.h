@@ -24,9 +24,14 @@ class FixtureCorpus {
                 const std::vector<std::string>& dictionary = {});
 
   // A collection whose Volume 1 holds the given entries (each a list of text lines; the
-  // usual CR LF framing is added), Volumes 2..7 one short entry each, and the ten sections
-  // starting at local entries 1..10 of Volume 1 (so at least ten entries are needed).
+  // usual CR LF framing is added), Volumes 2..7 one short entry each ("Volume 2 entry 1."
+  // and so on), and the ten sections starting at local entries 1..10 of Volume 1 (so at
+  // least ten entries are needed), each of those ten opened by a SectionMark.
   static FixtureCorpus Simple(const std::vector<std::vector<std::string>>& entry_lines);
+
+  // Copies point into their own bytes.
+  FixtureCorpus(const FixtureCorpus& other);
+  FixtureCorpus& operator=(const FixtureCorpus& other);
 
   const CorpusData& data() const { return data_; }
   // A CorpusState over this collection with VolumeBounds, SectionTable, TotalEntries set.

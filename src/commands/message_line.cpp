@@ -1,0 +1,126 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "commands/commands.h"
+#include "console/line_input.h"
+#include "console/text.h"
+#include "corpus/corpus.h"
+#include "platform/keys.h"
+#include "viewer/viewer.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr int kMessageRow = 25;
+constexpr int kPromptColumn = 12;
+constexpr int kPromptFieldLength = 40;
+constexpr int kGotoColumn = 20;
+constexpr int kGotoFieldLength = 5;
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void ClearMessageLine(Program& program) {
+  Console& console = program.console;
+  console.PutText(1, kMessageRow, console.CurrentAttr, FillString(' ', 80));
+}
+
+void ShowMessageWaitEsc(Program& program, std::string_view message) {
+  Console& console = program.console;
+  std::string shown(message.substr(0, 80));
+  ClearMessageLine(program);
+  shown.append(".  Press Esc.");
+  console.WriteCentred(1, 80, kMessageRow, 15, 0, shown);
+  // An extended key whose scan code is 27 is not Esc.
+  for (;;) {
+    const std::uint8_t key = console.ReadKeyCode();
+    if (key == keys::kEsc && !console.ExtendedKey) break;
+  }
+  ShowStatusLines(program);
+}
+
+std::string PromptInput(Program& program, std::string_view prompt, std::string_view initial) {
+  Console& console = program.console;
+  ClearMessageLine(program);
+  LineString working(initial);
+  InputField(console, kPromptColumn, kMessageRow, kPromptFieldLength, prompt, working,
+             program.message.PromptExitKey);
+  console.CursorOff();
+  ClearMessageLine(program);
+  return working.str();
+}
+
+bool ConvertNumber(std::string_view text, std::int32_t& number) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;  // no digits at all
+
+  // Accumulated as a magnitude one wider than the result, so that an overlong text is
+  // refused instead of wrapping round into range.
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = HexDigitValue(text[i]);
+    if (digit < 0 || digit >= base) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > kLimit) return false;
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return false;
+  number = static_cast<std::int32_t>(value);
+  return true;
+}
+
+std::uint16_t GotoPrompt(Program& program) {
+  Console& console = program.console;
+  MessageLineState& message = program.message;
+  const std::int32_t total = program.corpus.TotalEntries;
+
+  ClearMessageLine(program);
+  message.PromptExitKey = 0;
+  const std::string prompt = "Entry number to go to (1.." + NumberToText(total, 1) + "): ";
+  InputField(console, kGotoColumn, kMessageRow, kGotoFieldLength, prompt, message.GotoText,
+             message.PromptExitKey);
+  console.CursorOff();
+
+  // Even a field left with Esc is checked: the text it kept may be a rejected one.
+  std::int32_t number = 0;
+  const bool valid =
+      ConvertNumber(message.GotoText.view(), number) && number >= 1 && number <= total;
+  if (!valid) {
+    ShowMessageWaitEsc(program,
+                       "Invalid number - must be in the range 1.." + NumberToText(total, 1));
+    message.PromptExitKey = keys::kEsc;
+  }
+  ShowStatusLines(program);
+  return valid ? static_cast<std::uint16_t>(number) : 0;
+}
+
+void GotoCommand(Program& program) {
+  const std::uint16_t n = GotoPrompt(program);
+  if (program.message.PromptExitKey == keys::kEsc) return;
+  program.viewer.CurrentEntry = n;
+  LoadEntry(program.corpus, program.viewer.CurrentEntry);
+  ShowEntryPage(program);
+}
+
+}  // namespace quillory

@@ -1,0 +1,193 @@
+// The text search (F, and R with RepeatMode set): asks for the text and the range, walks the
+// entries of the range line by line, and shows and marks the first match.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "commands/commands.h"
+#include "console/console.h"
+#include "console/text.h"
+#include "corpus/corpus.h"
+#include "platform/keys.h"
+#include "viewer/program.h"
+#include "viewer/viewer.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr int kMessageRow = 25;
+constexpr int kQuestionColumn = 25;
+constexpr int kSearchingColumn = 32;
+constexpr int kCounterColumn = 43;
+constexpr std::uint8_t kPlainAttr = MakeAttr(7, 0);
+constexpr int kFailurePauseMs = 1500;
+
+// The range question: returns with PromptExitKey 27 on Esc, SearchGlobal set otherwise.
+void AskSearchRange(Program& program) {
+  Console& console = program.console;
+  SearchState& search = program.search;
+
+  ClearMessageLine(program);
+  console.CurrentAttr = kPlainAttr;
+  console.MoveCursor(kQuestionColumn, kMessageRow);
+  console.Write("<G>lobal or <L>ocal search? ");
+  console.Write(search.SearchGlobal ? "G" : "L");
+  console.MoveCursor(console.CursorColumn() - 1, console.CursorRow());
+  console.CursorOn();
+
+  for (;;) {
+    const std::uint8_t key = UpperCaseChar(console.ReadKeyCode());
+    // Home's scan code is the code of 'G', so extended keys must never count as answers.
+    if (console.ExtendedKey) continue;
+    if (key == keys::kEsc) {
+      program.message.PromptExitKey = keys::kEsc;
+      break;
+    }
+    if (key == keys::kEnter) break;
+    if (key == 'G') {
+      search.SearchGlobal = true;
+      break;
+    }
+    if (key == 'L') {
+      search.SearchGlobal = false;
+      break;
+    }
+  }
+
+  console.CursorOff();
+  ClearMessageLine(program);
+}
+
+// UpperCase of `line`, written into `buffer`; the result views the buffer.
+std::string_view UpperCaseInto(const LineString& line, std::array<char, LineString::kMax>& buffer) {
+  const std::string_view text = line.view();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    buffer[i] = static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(text[i])));
+  }
+  return {buffer.data(), text.size()};
+}
+
+// Recolours the matched characters in place, keeping the characters the page shows.
+void MarkMatch(Program& program, std::uint8_t match_position) {
+  Console& console = program.console;
+  const int row = program.page.PageTop + program.search.SearchLineCursor - 1;
+  const int length = static_cast<int>(program.search.SearchText.size());
+  for (int i = 1; i <= length; ++i) {
+    const int column = program.page.PageLeft + match_position + i - 1;
+    const char shown = static_cast<char>(console.ReadScreenChar(column, row));
+    console.PutText(column, row, program.viewer.HighlightAttr, std::string_view(&shown, 1));
+  }
+}
+
+}  // namespace
+
+void ShowSearchFailure(Program& program) {
+  const SearchState& search = program.search;
+  std::string_view message;
+  if (search.RepeatMode) {
+    message = search.SearchGlobal ? "- Repeat (global) search unsuccessful -"
+                                  : "- Repeat (local) search unsuccessful -";
+  } else {
+    message =
+        search.SearchGlobal ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
+  }
+  program.console.WriteCentred(1, 80, kMessageRow, 14, 0, message);
+}
+
+void FindCommand(Program& program) {
+  Console& console = program.console;
+  CorpusState& corpus = program.corpus;
+  SearchState& search = program.search;
+  ViewerState& viewer = program.viewer;
+
+  program.message.PromptExitKey = 0;
+
+  if (!search.RepeatMode) {
+    search.SearchText = PromptInput(program, "Text to find: ", search.SearchText);
+    if (program.message.PromptExitKey == keys::kEsc) {
+      ShowStatusLines(program);
+      return;
+    }
+    AskSearchRange(program);
+    if (program.message.PromptExitKey == keys::kEsc) {
+      // The text stays, so a later R searches for it.
+      LoadEntry(corpus, viewer.CurrentEntry);
+      ShowStatusLines(program);
+      return;
+    }
+  }
+
+  const std::string pattern = UpperCase(search.SearchText);
+
+  ClearMessageLine(program);
+  console.PutText(kSearchingColumn, kMessageRow, kPlainAttr, "Searching (    )");
+
+  // Each line is upper-cased into this buffer: the loop runs over every line of the range,
+  // and a fresh string per line would cost an allocation each time.
+  std::array<char, LineString::kMax> upper;
+  bool found = false;
+  bool first_pass = true;
+  std::uint8_t match_position = 0;
+
+  if (search.RepeatMode) {
+    search.SearchCursor = viewer.CurrentEntry;
+  } else if (search.SearchGlobal) {
+    search.SearchCursor = 0;
+  } else {
+    search.SearchCursor =
+        static_cast<std::uint16_t>(SectionFirstEntry(corpus, viewer.CurrentEntry) - 1);
+  }
+  const std::uint16_t last_entry =
+      search.SearchGlobal ? corpus.TotalEntries : SectionLastEntry(corpus, viewer.CurrentEntry);
+
+  for (;;) {
+    if (found || search.SearchCursor > last_entry) break;
+    if (first_pass && search.RepeatMode) {
+      // A repeat resumes in the current entry after the line of the last match.
+      first_pass = false;
+    } else {
+      search.SearchLineCursor = 0;
+      ++search.SearchCursor;
+      if (search.SearchCursor % 10 == 0) {
+        if (program.platform.KeyWaiting()) {
+          const std::uint8_t key = console.ReadKeyCode();
+          if (key == keys::kEsc && !console.ExtendedKey) {
+            LoadEntry(corpus, viewer.CurrentEntry);
+            ShowStatusLines(program);
+            return;
+          }
+        }
+        console.PutText(kCounterColumn, kMessageRow, kPlainAttr,
+                        NumberToText(search.SearchCursor, 4));
+      }
+      // Checked for every entry, so the search never decodes one past the end of its range
+      // (entry TotalEntries + 1, or the first entry of the next section).
+      if (search.SearchCursor > last_entry) break;
+    }
+
+    LoadEntry(corpus, search.SearchCursor);
+    while (!found && search.SearchLineCursor < corpus.LineCount) {
+      ++search.SearchLineCursor;
+      match_position =
+          FindSubstring(pattern, UpperCaseInto(corpus.EntryLines[search.SearchLineCursor], upper));
+      found = match_position > 0;
+    }
+  }
+
+  if (found) {
+    viewer.CurrentEntry = search.SearchCursor;
+    ShowEntryPage(program);
+    MarkMatch(program, match_position);
+  } else {
+    LoadEntry(corpus, viewer.CurrentEntry);
+    ClearMessageLine(program);
+    ShowSearchFailure(program);
+    program.platform.Pause(kFailurePauseMs);
+  }
+  ShowStatusLines(program);
+}
+
+}  // namespace quillory

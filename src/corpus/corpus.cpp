@@ -1,0 +1,162 @@
+#include "corpus/corpus.h"
+
+#include <algorithm>
+
+namespace quillory {
+
+const std::array<std::string_view, kSectionCount> kSectionTitleTexts = {
+    "Assorted quotes from various sources",
+    "Men and women",
+    "Some words of my own on men and women",
+    "Love",
+    "Some words of my own on love",
+    "Marriage",
+    "Some words of my own on marriage",
+    "Assorted jewels",
+    "Some gems of my own",
+    "The thinking man's dictionary",
+};
+
+namespace {
+
+// A little-endian word of an index block; 0 where the block is too short, so that a broken
+// index can never make a read leave its span.
+std::uint16_t IndexWord(std::span<const std::uint8_t> index, std::size_t offset) {
+  if (offset + 1 >= index.size()) return 0;
+  return static_cast<std::uint16_t>(index[offset] | (index[offset + 1] << 8));
+}
+
+bool IsIgnoredControlCode(std::uint8_t b) {
+  return b == 3 || b == 4 || b == 5 || b == 6 || b == 16 || b == 17;
+}
+
+bool IsStructureCode(std::uint8_t b) {
+  return b == 10 || b == 13 || b == kTerminator || b == kSectionMark;
+}
+
+constexpr std::string_view kTabSpaces = "        ";
+
+}  // namespace
+
+std::uint16_t VolumeEntryCount(const CorpusData& data, int v) {
+  return IndexWord(data.indexes[v - 1], kEntryCountOffset);
+}
+
+std::uint8_t SectionStartCount(const CorpusData& data, int v) {
+  const auto& index = data.indexes[v - 1];
+  return kSectionStartCountOffset < index.size() ? index[kSectionStartCountOffset] : 0;
+}
+
+std::uint16_t SectionStart(const CorpusData& data, int v, int j) {
+  return IndexWord(data.indexes[v - 1], kSectionStartsOffset + 2 * static_cast<std::size_t>(j - 1));
+}
+
+std::uint16_t EntryOffset(const CorpusData& data, int v, int k) {
+  return IndexWord(data.indexes[v - 1], kEntryOffsetsOffset + 2 * static_cast<std::size_t>(k - 1));
+}
+
+void ComputeVolumeBounds(CorpusState& corpus) {
+  corpus.VolumeBounds[0] = 0;
+  for (int v = 1; v < kVolumeCount; ++v) {
+    corpus.VolumeBounds[v] =
+        static_cast<std::uint16_t>(corpus.VolumeBounds[v - 1] + VolumeEntryCount(*corpus.data, v));
+  }
+}
+
+void BuildSectionTable(CorpusState& corpus) {
+  int s = 0;
+  for (int v = 1; v <= kVolumeCount; ++v) {
+    const int count = SectionStartCount(*corpus.data, v);
+    for (int j = 1; j <= count; ++j) {
+      // A collection with more than ten starts keeps the first ten rather than overrun.
+      if (s == kSectionCount) return;
+      ++s;
+      corpus.SectionTable[s] =
+          static_cast<std::uint16_t>(SectionStart(*corpus.data, v, j) + corpus.VolumeBounds[v - 1]);
+    }
+  }
+}
+
+void ComputeTotalEntries(CorpusState& corpus) {
+  std::uint16_t total = 0;
+  for (int v = 1; v <= kVolumeCount; ++v) {
+    total = static_cast<std::uint16_t>(total + VolumeEntryCount(*corpus.data, v));
+  }
+  corpus.TotalEntries = total;
+  corpus.VolumeBounds[kVolumeCount] = total;
+}
+
+EntryLocation LocateEntry(const CorpusState& corpus, std::uint16_t n) {
+  for (int v = 1; v < kVolumeCount; ++v) {
+    if (n <= corpus.VolumeBounds[v]) {
+      return {v, static_cast<std::uint16_t>(n - corpus.VolumeBounds[v - 1])};
+    }
+  }
+  return {kVolumeCount, static_cast<std::uint16_t>(n - corpus.VolumeBounds[kVolumeCount - 1])};
+}
+
+void ClearEntryLines(CorpusState& corpus) {
+  for (auto& line : corpus.EntryLines) line.clear();
+  corpus.LineCount = 1;
+}
+
+void LoadEntry(CorpusState& corpus, std::uint16_t n) {
+  ClearEntryLines(corpus);
+  const EntryLocation at = LocateEntry(corpus, n);
+  const CorpusData& data = *corpus.data;
+  const std::span<const std::uint8_t> text = data.volumes[at.volume - 1];
+  const std::span<const std::uint8_t> dictionary = data.dictionary;
+  // The Volume's end stands in for a missing terminator.
+  for (std::size_t p = EntryOffset(data, at.volume, at.local); p < text.size(); ++p) {
+    const std::uint8_t b = text[p];
+    if (b == kTerminator) break;
+    LineString& line = corpus.EntryLines[corpus.LineCount];
+    if (IsStructureCode(b) || IsIgnoredControlCode(b)) {
+      // Nothing stored.
+    } else if (b == '\t') {
+      line.append(kTabSpaces);
+    } else if (b >= kDictionaryFirstCode && b < kDictionaryFirstCode + kDictionaryCodes) {
+      const std::size_t record =
+          static_cast<std::size_t>(b - kDictionaryFirstCode) * kDictionaryRecordBytes;
+      if (record + kDictionaryRecordBytes <= dictionary.size()) {
+        const std::size_t length = std::min<std::size_t>(dictionary[record], 5);
+        line.append(
+            std::string_view(reinterpret_cast<const char*>(&dictionary[record + 1]), length));
+      }
+    } else {
+      line.push_back(static_cast<char>(b));
+    }
+    if (b == '\r') {
+      // A 25th line break has nowhere to go: the entry ends on line 25.
+      if (corpus.LineCount == kMaxEntryLines) break;
+      ++corpus.LineCount;
+    }
+  }
+}
+
+int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry) {
+  for (int i = 1; i < kSectionCount; ++i) {
+    if (corpus.SectionTable[i + 1] > entry) return i;
+  }
+  return kSectionCount;
+}
+
+std::uint16_t SectionFirstEntry(const CorpusState& corpus, std::uint16_t entry) {
+  for (int i = 1; i < kSectionCount; ++i) {
+    if (corpus.SectionTable[i] <= entry && entry < corpus.SectionTable[i + 1]) {
+      return corpus.SectionTable[i];
+    }
+  }
+  return corpus.SectionTable[kSectionCount];
+}
+
+std::uint16_t SectionLastEntry(const CorpusState& corpus, std::uint16_t entry) {
+  for (int i = 1; i < kSectionCount; ++i) {
+    if (corpus.SectionTable[i + 1] > entry) {
+      return static_cast<std::uint16_t>(corpus.SectionTable[i + 1] - 1);
+    }
+  }
+  return corpus.TotalEntries;
+}
+
+}  // namespace quillory

@@ -1,0 +1,92 @@
+#include "platform/scripted_platform.h"
+
+#include <stdlib.h>  // mkdtemp
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+namespace quillory {
+namespace {
+
+// A fresh, private folder for one platform's files, under TMPDIR when it is set.
+std::filesystem::path MakeTemporaryFolder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::filesystem::path parent = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+  std::string pattern = (parent / "quillory-files-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(),
+                            "cannot create a temporary folder in " + parent.string());
+  }
+  return pattern;
+}
+
+}  // namespace
+
+ScriptedPlatform::ScriptedPlatform(DisplayKind kind, std::vector<std::string> arguments)
+    : kind_(kind), arguments_(std::move(arguments)), files_(MakeTemporaryFolder()) {}
+
+ScriptedPlatform::~ScriptedPlatform() {
+  std::error_code ignored;
+  std::filesystem::remove_all(files_.base(), ignored);
+}
+
+ScriptedPlatform& ScriptedPlatform::Type(std::string_view chars) {
+  for (char c : chars) keys_.push_back(static_cast<std::uint8_t>(c));
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::Key(std::uint8_t code) {
+  keys_.push_back(code);
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::Extended(std::uint8_t scan_code) {
+  keys_.push_back(0);
+  keys_.push_back(scan_code);
+  return *this;
+}
+
+std::uint8_t ScriptedPlatform::ReadKey() {
+  if (on_read_key) on_read_key(screen_);
+  if (keys_.empty()) throw ScriptEnded{};
+  const std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ScriptedPlatform::KeyWaiting() {
+  ++polls_;
+  if (on_key_waiting) on_key_waiting(*this, polls_);
+  return !keys_.empty();
+}
+
+void ScriptedPlatform::Pause(int milliseconds) {
+  pauses_.push_back(milliseconds);
+  if (milliseconds > 0) now_ms_ += milliseconds;
+  if (on_pause) on_pause(screen_, milliseconds);
+}
+
+std::string ScriptedPlatform::Argument(int index) const {
+  if (index < 1 || index > ArgumentCount()) return {};
+  return arguments_[static_cast<std::size_t>(index - 1)];
+}
+
+std::string ScriptedPlatform::ReadFileBytes(std::string_view name) const {
+  std::filesystem::path path(name);
+  if (path.is_relative()) path = folder() / path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ScriptedPlatform::PrintJob(std::string_view title, std::string_view bytes) {
+  if (!printer_accepts) return false;
+  jobs.push_back(PrintedJob{std::string(title), std::string(bytes)});
+  return true;
+}
+
+}  // namespace quillory

@@ -1,0 +1,73 @@
+// The terminal platform's decisions that need no terminal: which display kind to use, how a
+// PC attribute byte looks in curses colours, which PC codes a curses key gives, where the
+// 80x25 grid sits on a terminal of a given size, and the line-drawing stand-ins for
+// terminals without Unicode. Curses key numbers are ncurses' own (KEY_HOME, KEY_F(n) ...).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace quillory {
+
+// Colour when the terminal has at least 8 colours and NO_COLOR is unset (nullptr) or empty.
+DisplayKind ChooseDisplayKind(int terminal_colours, const char* no_color);
+
+// How many colours the colour pairs use: 16 when the terminal has 16 colours and room for
+// the 128 pairs of 16 foregrounds on 8 backgrounds, else 8 (bright shown through bold).
+int PaletteSize(int colours, int colour_pairs);
+
+// The curses colour (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white,
+// +8 bright) for a PC colour 0..15 (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 brown, 7 light grey, +8 bright): bits 0 and 2 swap places.
+int CursesColour(int pc_colour);
+
+// What a cell's attribute byte becomes on the terminal.
+struct CellLook {
+  int pair = 0;  // colour pair number; 0 (the terminal's own colours) on monochrome
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+// The colour pair for a curses foreground (0..15) on a curses background (0..7).
+constexpr int PairNumber(int fg, int bg) {
+  return 1 + fg * 8 + bg;
+}
+
+// Colour: the pair of the swapped colours; with an 8-colour palette a bright foreground is
+// its base colour in bold. Monochrome: a non-black background is reverse video and a bright
+// foreground is bold. Bit 7 is blink on both.
+CellLook LookOfAttr(std::uint8_t attr, DisplayKind kind, int palette_size);
+
+// The PC codes one key from curses gives: nothing (count 0) for keys the program has no code
+// for, one character code, or 0 and a scan code for an extended key. `value` is what
+// get_wch stored, `function_key` whether it returned KEY_CODE_YES.
+struct KeyCodes {
+  int count = 0;
+  std::uint8_t codes[2] = {0, 0};
+  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
+};
+KeyCodes TranslateKey(int value, bool function_key);
+
+// Where the grid goes on a terminal of `lines` x `columns`: grid row `first_row` is shown on
+// terminal row `top` (0-based) and grid column 1 on terminal column `left`. `fits` is false
+// when the terminal is too small to show the grid at all.
+struct GridPlacement {
+  bool fits = false;
+  int top = 0;
+  int left = 0;
+  int first_row = 1;
+  friend bool operator==(const GridPlacement&, const GridPlacement&) = default;
+};
+GridPlacement PlaceGrid(int lines, int columns);
+
+// The one-line request shown instead of the grid on a terminal that is too small.
+std::string TooSmallNotice(int lines, int columns);
+
+// The VT100 line-drawing letter (as ACS_HLINE is 'q') standing in for a code page 437 code,
+// or 0 when there is none and a plain ASCII stand-in has to do.
+char AcsLetter(std::uint8_t code);
+
+}  // namespace quillory

@@ -1,0 +1,429 @@
+#include "platform/terminal_platform.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/cups_printer.h"
+#include "platform/posix_files.h"
+#include "platform/terminal_mapping.h"
+
+namespace quillory {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Renders at key-waiting polls are at most this often, so a loop that polls stays fast.
+constexpr auto kPollRenderInterval = std::chrono::milliseconds(50);
+// Blocking reads wake this often to notice a stop signal even if the read was restarted.
+constexpr int kReadSliceMs = 100;
+constexpr int kEscDelayMs = 25;
+constexpr auto kQuickFailure = std::chrono::milliseconds(10);
+constexpr int kQuickFailuresOfGoneTerminal = 50;
+
+// A signal handler can reach nothing but static storage, so the stop flag and what the crash
+// handler writes back to the terminal live here, set while curses runs.
+struct SignalState {
+  volatile std::sig_atomic_t stop_signal = 0;
+  char reset[512] = {};
+  std::size_t reset_length = 0;
+  termios modes{};
+  bool have_modes = false;
+};
+SignalState signal_state;
+
+void OnStopSignal(int signal_number) {
+  signal_state.stop_signal = signal_number;
+}
+
+// Only async-signal-safe calls: give the terminal back as far as possible, then die of
+// the same signal (the handler was reset to the default when it ran).
+void OnCrash(int signal_number) {
+  if (signal_state.reset_length > 0) {
+    ssize_t written = write(STDOUT_FILENO, signal_state.reset, signal_state.reset_length);
+    (void)written;
+  }
+  if (signal_state.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &signal_state.modes);
+  raise(signal_number);
+}
+
+void Install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+bool IsIgnored(int signal_number) {
+  struct sigaction current {};
+  sigaction(signal_number, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// Appends a terminfo string without its padding specs ($<5>): the crash handler writes it
+// raw, where padding would show as text.
+void AppendCapability(std::string& out, const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+}
+
+attr_t CursesAttrs(const CellLook& look) {
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.blink) attrs |= A_BLINK;
+  if (look.reverse) attrs |= A_REVERSE;
+  return attrs;
+}
+
+}  // namespace
+
+struct TerminalPlatform::Impl {
+  std::string name;  // the program's file name, for messages on standard error
+  std::vector<std::string> arguments;
+  PosixFiles files;
+  Screen screen;
+  SCREEN* terminal = nullptr;
+  DisplayKind kind = DisplayKind::kMonochrome;
+  bool unicode = false;
+
+  // How each code and each attribute byte is drawn, worked out once at start.
+  std::array<wchar_t, 256> glyph{};
+  std::array<chtype, 256> plain_glyph{};
+  std::array<attr_t, 256> look_attrs{};
+  std::array<short, 256> look_pair{};
+
+  // What the terminal shows now, so a render only hands curses the rows that changed.
+  Screen shown;
+  bool shown_valid = false;
+  int lines = -1;
+  int columns = -1;
+  GridPlacement placement;
+  int cursor_visibility = -1;
+  Clock::time_point last_render{};
+
+  // Key codes read from the terminal and not yet taken by the program.
+  std::deque<std::uint8_t> pending;
+
+  void Start();
+  void Render();
+  void DrawRow(int row);
+  void SetCursorVisibility(int visibility);
+  int Fetch(int timeout_ms);
+  void CheckStopSignal();
+  void Finish();
+};
+
+void TerminalPlatform::Impl::Start() {
+  signal_state.have_modes = tcgetattr(STDIN_FILENO, &signal_state.modes) == 0;
+  // Before curses starts, so that it leaves these signals to us: its own handlers would exit
+  // with a failure status and it has none for SIGHUP.
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    if (!IsIgnored(signal_number)) Install(signal_number, OnStopSignal, 0);
+  }
+
+  terminal = newterm(nullptr, stdout, stdin);
+  if (terminal == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", name.c_str(),
+                 term ? term : "");
+    std::exit(1);
+  }
+  // Stay in cbreak: ncurses' own Ctrl-Z handling (give back, stop, repaint) needs it.
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
+
+  // Home and End as xterm, tmux, screen, rxvt and the Linux console send them, where the
+  // terminal description lacks them.
+  static constexpr struct {
+    const char* sequence;
+    int key;
+  } kFallbackKeys[] = {
+      {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
+      {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END},
+      {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+      {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+  };
+  for (const auto& fallback : kFallbackKeys) {
+    if (key_defined(fallback.sequence) == 0) define_key(fallback.sequence, fallback.key);
+  }
+
+  kind = ChooseDisplayKind(has_colors() ? tigetnum("colors") : 0, std::getenv("NO_COLOR"));
+  int palette = 8;
+  if (kind == DisplayKind::kColour && start_color() == OK) {
+    palette = PaletteSize(COLORS, COLOR_PAIRS);
+    for (int fg = 0; fg < palette; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) init_pair(static_cast<short>(PairNumber(fg, bg)), fg, bg);
+    }
+  } else {
+    kind = DisplayKind::kMonochrome;
+  }
+  for (int attr = 0; attr < 256; ++attr) {
+    const CellLook look = LookOfAttr(static_cast<std::uint8_t>(attr), kind, palette);
+    look_attrs[attr] = CursesAttrs(look);
+    look_pair[attr] = static_cast<short>(look.pair);
+  }
+
+  const char* codeset = nl_langinfo(CODESET);
+  unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    char ascii = Cp437ToAscii(byte);
+    if (ascii < 32 || ascii > 126) ascii = '?';
+    const char letter = AcsLetter(byte);
+    plain_glyph[code] = letter != 0 ? NCURSES_ACS(letter) : static_cast<chtype>(ascii);
+    // A glyph the locale can't show in one cell would shift the rest of the row.
+    const auto wide = static_cast<wchar_t>(Cp437ToUnicode(byte));
+    glyph[code] = code == 0 ? L' ' : (wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(ascii));
+  }
+
+  std::string reset;
+  AppendCapability(reset, "sgr0");
+  AppendCapability(reset, "cnorm");
+  AppendCapability(reset, "rmkx");
+  AppendCapability(reset, "rmcup");
+  signal_state.reset_length = std::min(reset.size(), sizeof signal_state.reset);
+  std::memcpy(signal_state.reset, reset.data(), signal_state.reset_length);
+  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    Install(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER);
+  }
+
+  SetCursorVisibility(0);
+}
+
+void TerminalPlatform::Impl::SetCursorVisibility(int visibility) {
+  if (visibility == cursor_visibility) return;
+  curs_set(visibility);
+  cursor_visibility = visibility;
+}
+
+void TerminalPlatform::Impl::DrawRow(int row) {
+  const int y = placement.top + row - placement.first_row;
+  // The n-string calls store the cells without moving the cursor, so the bottom-right cell
+  // of the terminal neither wraps nor scrolls.
+  if (unicode) {
+    std::array<cchar_t, Screen::kColumns> cells{};
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell cell = screen.at(column, row);
+      const wchar_t text[2] = {glyph[cell.ch], L'\0'};
+      setcchar(&cells[column - 1], text, look_attrs[cell.attr], look_pair[cell.attr], nullptr);
+    }
+    mvwadd_wchnstr(stdscr, y, placement.left, cells.data(), Screen::kColumns);
+  } else {
+    std::array<chtype, Screen::kColumns + 1> cells{};
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell cell = screen.at(column, row);
+      cells[column - 1] = plain_glyph[cell.ch] | look_attrs[cell.attr] |
+                          static_cast<chtype>(COLOR_PAIR(look_pair[cell.attr]));
+    }
+    mvwaddchnstr(stdscr, y, placement.left, cells.data(), Screen::kColumns);
+  }
+}
+
+void TerminalPlatform::Impl::Render() {
+  int now_lines = 0;
+  int now_columns = 0;
+  getmaxyx(stdscr, now_lines, now_columns);
+  if (now_lines != lines || now_columns != columns) {
+    lines = now_lines;
+    columns = now_columns;
+    placement = PlaceGrid(lines, columns);
+    werase(stdscr);
+    shown_valid = false;
+    if (!placement.fits) {
+      const std::string notice = TooSmallNotice(lines, columns);
+      mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(0, columns - 1));
+    }
+  }
+  if (!placement.fits) {
+    SetCursorVisibility(0);
+  } else {
+    for (int row = placement.first_row; row <= Screen::kRows; ++row) {
+      const int offset = Screen::CellOffset(1, row);
+      if (!shown_valid ||
+          std::memcmp(shown.bytes() + offset, screen.bytes() + offset, Screen::kColumns * 2) != 0) {
+        DrawRow(row);
+      }
+    }
+    shown = screen;
+    shown_valid = true;
+    const Cursor& cursor = screen.cursor;
+    const bool visible = cursor.visible() && Screen::Inside(cursor.column, cursor.row) &&
+                         cursor.row >= placement.first_row;
+    SetCursorVisibility(visible ? 1 : 0);
+    if (visible) {
+      wmove(stdscr, placement.top + cursor.row - placement.first_row,
+            placement.left + cursor.column - 1);
+    }
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  last_render = Clock::now();
+}
+
+int TerminalPlatform::Impl::Fetch(int timeout_ms) {
+  wtimeout(stdscr, timeout_ms);
+  wint_t value = 0;
+  const int result = wget_wch(stdscr, &value);
+  CheckStopSignal();
+  if (result == ERR) return result;
+  const bool function_key = result == KEY_CODE_YES;
+  if (function_key && value == KEY_RESIZE) {
+    // ncurses has resized its screens already; the terminal's own contents after a resize
+    // are anybody's guess, so repaint all of it once.
+    clearok(curscr, TRUE);
+    Render();
+    return result;
+  }
+  const KeyCodes codes = TranslateKey(static_cast<int>(value), function_key);
+  for (int i = 0; i < codes.count; ++i) pending.push_back(codes.codes[i]);
+  return result;
+}
+
+void TerminalPlatform::Impl::CheckStopSignal() {
+  const int signal_number = signal_state.stop_signal;
+  if (signal_number == 0) return;
+  Finish();
+  std::exit(128 + signal_number);
+}
+
+void TerminalPlatform::Impl::Finish() {
+  if (terminal == nullptr) return;
+  endwin();
+  delscreen(terminal);
+  terminal = nullptr;
+  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    Install(signal_number, SIG_DFL, 0);
+  }
+  signal_state.reset_length = 0;
+  std::fflush(stdout);
+}
+
+TerminalPlatform::TerminalPlatform(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  impl_->name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "quillory";
+  for (int i = 1; i < argc; ++i) impl_->arguments.emplace_back(argv[i]);
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", impl_->name.c_str());
+    std::exit(1);
+  }
+  std::setlocale(LC_ALL, "");
+  impl_->Start();
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  impl_->Finish();
+}
+
+Screen& TerminalPlatform::screen() {
+  return impl_->screen;
+}
+
+DisplayKind TerminalPlatform::display_kind() const {
+  return impl_->kind;
+}
+
+std::uint8_t TerminalPlatform::ReadKey() {
+  impl_->CheckStopSignal();
+  impl_->Render();
+  int quick_failures = 0;
+  while (impl_->pending.empty()) {
+    const auto start = Clock::now();
+    if (impl_->Fetch(kReadSliceMs) != ERR || Clock::now() - start >= kQuickFailure) {
+      quick_failures = 0;
+    } else if (++quick_failures >= kQuickFailuresOfGoneTerminal) {
+      // Reads that fail at once, again and again, mean the terminal has gone without a
+      // SIGHUP reaching us; end as if it had come rather than spin.
+      signal_state.stop_signal = SIGHUP;
+      impl_->CheckStopSignal();
+    }
+  }
+  const std::uint8_t code = impl_->pending.front();
+  impl_->pending.pop_front();
+  return code;
+}
+
+bool TerminalPlatform::KeyWaiting() {
+  impl_->CheckStopSignal();
+  if (Clock::now() - impl_->last_render >= kPollRenderInterval) impl_->Render();
+  if (impl_->pending.empty()) impl_->Fetch(0);
+  return !impl_->pending.empty();
+}
+
+void TerminalPlatform::Pause(int milliseconds) {
+  impl_->CheckStopSignal();
+  impl_->Render();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    // Keys typed meanwhile go to the pending queue: they stay waiting for the program.
+    impl_->Fetch(static_cast<int>(std::min<long long>(left, kReadSliceMs)));
+  }
+}
+
+int TerminalPlatform::ArgumentCount() const {
+  return static_cast<int>(impl_->arguments.size());
+}
+
+std::string TerminalPlatform::Argument(int index) const {
+  if (index < 1 || index > ArgumentCount()) return {};
+  return impl_->arguments[static_cast<std::size_t>(index - 1)];
+}
+
+FileHandle TerminalPlatform::OpenForReading(std::string_view name) {
+  return impl_->files.OpenForReading(name);
+}
+FileHandle TerminalPlatform::CreateNew(std::string_view name) {
+  return impl_->files.CreateNew(name);
+}
+FileHandle TerminalPlatform::OpenForAppend(std::string_view name) {
+  return impl_->files.OpenForAppend(name);
+}
+bool TerminalPlatform::WriteFile(FileHandle file, std::string_view bytes) {
+  return impl_->files.Write(file, bytes);
+}
+bool TerminalPlatform::CloseFile(FileHandle file) {
+  return impl_->files.Close(file);
+}
+
+bool TerminalPlatform::PrinterReady() {
+  return CupsPrinterReady();
+}
+bool TerminalPlatform::PrintJob(std::string_view title, std::string_view bytes) {
+  return CupsPrintJob(title, bytes);
+}
+
+}  // namespace quillory

@@ -1,0 +1,118 @@
+// FillString, UpperCase, FindSubstring and the length-limited strings.
+#include "console/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillory {
+namespace {
+
+TEST(FillStringTest, CountCopiesOfTheCharacter) {
+  EXPECT_EQ(FillString(' ', 0), "");
+  EXPECT_EQ(FillString('\xC4', 53), std::string(53, '\xC4'));
+  EXPECT_EQ(FillString('x', 255).size(), 255u);
+}
+
+TEST(UpperCaseTest, OnlyLettersAToZChange) {
+  EXPECT_EQ(UpperCase("Line 1: abc-XYZ"), "LINE 1: ABC-XYZ");
+  // The neighbours of a..z and every code from 128 up stay as they are.
+  std::string others = "`{@[";
+  for (int c = 128; c < 256; ++c) others.push_back(static_cast<char>(c));
+  EXPECT_EQ(UpperCase(others), others);
+  EXPECT_EQ(UpperCase("az"), "AZ");
+}
+
+TEST(FindSubstringTest, Cases) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    int position;
+  };
+  const Case cases[] = {
+      {"", "ABC", 0},        {"A", "", 0},           {"", "", 0},
+      {"AB", "XAB", 2},      {"ABA", "ABABA", 1},    {"ABC", "AB", 0},
+      {"ab", "AB", 0},       {"ABC", "ABC", 1},      {"YZ", "WXYZ", 3},
+      {"AA", "BAAB", 2},     {"Q", "ABCQ", 4},       {"Q", "ABC", 0},
+      {"Q", "QQQ", 1},       {"ABAB", "AABABAB", 2}, {"NEEDLE", "A NEEDLE IN A NEEDLE", 3},
+      {"BCA", "ABCABCA", 2}, {"XBX", "XAXBXBX", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindSubstring(c.pattern, c.text), c.position)
+        << "'" << c.pattern << "' in '" << c.text << "'";
+  }
+}
+
+// Every pattern of up to four letters over a small alphabet against every text of up to
+// seven letters: the skip table's shifts must never step over the leftmost match.
+TEST(FindSubstringTest, AgreesWithAPlainSearchOnAllShortStrings) {
+  auto all_strings = [](std::size_t max_length) {
+    std::vector<std::string> out{""};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i].size() == max_length) continue;
+      for (char c : {'A', 'B', 'C'}) out.push_back(out[i] + c);
+    }
+    return out;
+  };
+  const auto patterns = all_strings(4);
+  const auto texts = all_strings(7);
+  int mismatches = 0;
+  for (const std::string& pattern : patterns) {
+    for (const std::string& text : texts) {
+      const std::size_t found = pattern.empty() ? std::string::npos : text.find(pattern);
+      const int expected = found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+      if (FindSubstring(pattern, text) != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << "'" << pattern << "' in '" << text << "': got "
+                      << int{FindSubstring(pattern, text)} << ", expected " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(FindSubstringTest, ComparesAllEightBitCodesExactly) {
+  const std::string text = "\x01\xFF\x80\xC4\xC4";
+  EXPECT_EQ(FindSubstring("\xC4\xC4", text), 4);
+  EXPECT_EQ(FindSubstring("\xFF\x80", text), 2);
+  EXPECT_EQ(FindSubstring("\xFF\x81", text), 0);
+}
+
+TEST(FindSubstringTest, TextsAreCutTo255Characters) {
+  const std::string text = std::string(253, '.') + "ABCD";  // "AB" ends at 255, "CD" after it
+  EXPECT_EQ(FindSubstring("AB", text), 254);
+  EXPECT_EQ(FindSubstring("CD", text), 0);
+  EXPECT_EQ(FindSubstring("B", text), 255);
+}
+
+TEST(BoundedStringTest, AssignmentsAndAppendsAreCutToTheMaximum) {
+  BoundedString<5> s("abcdefgh");
+  EXPECT_EQ(s, "abcde");
+  s = "xy";
+  s.append("1234");
+  EXPECT_EQ(s, "xy123");
+  s.push_back('!');
+  EXPECT_EQ(s, "xy123");
+
+  LineString line(std::string(100, 'x'));
+  EXPECT_EQ(line.size(), 80u);
+  TitleString title(std::string(41, 't'));
+  EXPECT_EQ(title.size(), 40u);
+}
+
+TEST(BoundedStringTest, InsertDropsTheCharacterWhenFullAndEraseClosesTheGap) {
+  BoundedString<4> s("abc");
+  s.insert(1, 'X');
+  EXPECT_EQ(s, "aXbc");
+  s.insert(0, 'Y');  // full: dropped
+  EXPECT_EQ(s, "aXbc");
+  s.erase(1);
+  EXPECT_EQ(s, "abc");
+  s.erase(3);  // past the end: nothing
+  EXPECT_EQ(s, "abc");
+  s.insert(3, 'd');  // at the end appends
+  EXPECT_EQ(s, "abcd");
+  EXPECT_EQ(s[3], 'd');
+}
+
+}  // namespace
+}  // namespace quillory

@@ -1,0 +1,138 @@
+#include "corpus/shipped_corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "corpus/corpus.h"
+
+namespace quillory {
+namespace {
+
+CorpusState ShippedState() {
+  CorpusState corpus;
+  corpus.data = &ShippedCorpus();
+  ComputeVolumeBounds(corpus);
+  BuildSectionTable(corpus);
+  ComputeTotalEntries(corpus);
+  return corpus;
+}
+
+TEST(ShippedCorpusTest, Shape) {
+  const CorpusState corpus = ShippedState();
+  const std::array<int, kVolumeCount> counts = {708, 713, 655, 703, 776, 899, 595};
+  for (int v = 1; v <= kVolumeCount; ++v) {
+    EXPECT_EQ(VolumeEntryCount(*corpus.data, v), counts[v - 1]) << "Volume " << v;
+    EXPECT_LE(corpus.data->volumes[v - 1].size(), kMaxVolumeBytes) << "Volume " << v;
+    EXPECT_EQ(corpus.data->indexes[v - 1].size(), kVolumeIndexBytes) << "Volume " << v;
+  }
+  EXPECT_EQ(corpus.TotalEntries, 5049);
+  EXPECT_EQ(corpus.VolumeBounds,
+            (std::array<std::uint16_t, 8>{0, 708, 1421, 2076, 2779, 3555, 4454, 5049}));
+  EXPECT_EQ(corpus.SectionTable, (std::array<std::uint16_t, 11>{0, 1, 2931, 3197, 3311, 3462, 3590,
+                                                                3866, 3909, 4514, 4691}));
+  EXPECT_EQ(SectionStartCount(*corpus.data, 2) + SectionStartCount(*corpus.data, 3) +
+                SectionStartCount(*corpus.data, 4),
+            0);
+}
+
+TEST(ShippedCorpusTest, LocateEntryAtVolumeSeams) {
+  const CorpusState corpus = ShippedState();
+  struct Seam {
+    std::uint16_t n;
+    int volume;
+    std::uint16_t local;
+  };
+  for (const Seam& seam : {Seam{1, 1, 1}, Seam{708, 1, 708}, Seam{709, 2, 1}, Seam{4454, 6, 899},
+                           Seam{4455, 7, 1}, Seam{5049, 7, 595}}) {
+    const EntryLocation at = LocateEntry(corpus, seam.n);
+    EXPECT_EQ(at.volume, seam.volume) << "entry " << seam.n;
+    EXPECT_EQ(at.local, seam.local) << "entry " << seam.n;
+  }
+}
+
+TEST(ShippedCorpusTest, SectionEdges) {
+  const CorpusState corpus = ShippedState();
+  EXPECT_EQ(SectionOfEntry(corpus, 1), 1);
+  EXPECT_EQ(SectionFirstEntry(corpus, 1), 1);
+  EXPECT_EQ(SectionLastEntry(corpus, 1), 2930);
+  for (int i = 1; i < kSectionCount; ++i) {
+    const std::uint16_t next = corpus.SectionTable[i + 1];
+    EXPECT_EQ(SectionOfEntry(corpus, next - 1), i);
+    EXPECT_EQ(SectionLastEntry(corpus, next - 1), next - 1);
+    EXPECT_EQ(SectionFirstEntry(corpus, next - 1), corpus.SectionTable[i]);
+    EXPECT_EQ(SectionOfEntry(corpus, next), i + 1);
+    EXPECT_EQ(SectionFirstEntry(corpus, next), next);
+  }
+  for (std::uint16_t n : {std::uint16_t{4691}, std::uint16_t{4800}, std::uint16_t{5049}}) {
+    EXPECT_EQ(SectionOfEntry(corpus, n), 10);
+    EXPECT_EQ(SectionFirstEntry(corpus, n), 4691);
+    EXPECT_EQ(SectionLastEntry(corpus, n), 5049);
+  }
+}
+
+// Every page fits the screen: at most 17 lines, 68 columns, plain ASCII, and the empty
+// first (but not for the first entry of a Volume) and last lines.
+TEST(ShippedCorpusTest, EveryEntryWithinLimits) {
+  CorpusState corpus = ShippedState();
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    LoadEntry(corpus, n);
+    const bool first_of_volume = LocateEntry(corpus, n).local == 1;
+    ASSERT_GE(corpus.LineCount, first_of_volume ? 2 : 3) << "entry " << n;
+    ASSERT_LE(corpus.LineCount, 17) << "entry " << n;
+    EXPECT_TRUE(corpus.EntryLines[corpus.LineCount].empty()) << "entry " << n;
+    EXPECT_NE(corpus.EntryLines[1].empty(), first_of_volume) << "entry " << n;
+    EXPECT_FALSE(corpus.EntryLines[first_of_volume ? 1 : 2].empty()) << "entry " << n;
+    for (int l = 1; l <= corpus.LineCount; ++l) {
+      const LineString& line = corpus.EntryLines[l];
+      ASSERT_LE(line.size(), 68u) << "entry " << n << " line " << l;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        ASSERT_TRUE(line[i] >= 32 && line[i] <= 126 && line[i] != '}' && line[i] != '~')
+            << "entry " << n << " line " << l << " code " << int{line[i]};
+      }
+    }
+  }
+}
+
+TEST(ShippedCorpusTest, SectionMarksOpenExactlyTheTenSections) {
+  const CorpusState corpus = ShippedState();
+  int marks = 0;
+  std::uint16_t volume_start = 0;
+  for (int v = 1; v <= kVolumeCount; ++v) {
+    const auto text = corpus.data->volumes[v - 1];
+    const int count = VolumeEntryCount(*corpus.data, v);
+    for (int k = 1; k <= count; ++k) {
+      const std::uint16_t n = static_cast<std::uint16_t>(volume_start + k);
+      const std::size_t at = EntryOffset(*corpus.data, v, k) + (k == 1 ? 0 : 2);
+      const bool starts = std::find(corpus.SectionTable.begin() + 1, corpus.SectionTable.end(),
+                                    n) != corpus.SectionTable.end();
+      ASSERT_LT(at, text.size());
+      EXPECT_EQ(text[at] == kSectionMark, starts) << "entry " << n;
+    }
+    const std::size_t end = EntryOffset(*corpus.data, v, count);
+    const auto last = std::find(text.begin() + end, text.end(), kTerminator);
+    ASSERT_NE(last, text.end()) << "Volume " << v << " has no final terminator";
+    marks += static_cast<int>(std::count(text.begin(), last, kSectionMark));
+    volume_start = static_cast<std::uint16_t>(volume_start + count);
+  }
+  EXPECT_EQ(marks, kSectionCount);
+}
+
+TEST(ShippedCorpusTest, DictionaryStrings) {
+  const auto dictionary = ShippedCorpus().dictionary;
+  ASSERT_EQ(dictionary.size(), kDictionaryCodes * kDictionaryRecordBytes);
+  for (int i = 0; i < kDictionaryCodes; ++i) {
+    const std::size_t length = dictionary[i * kDictionaryRecordBytes];
+    EXPECT_GE(length, 2u) << "code " << kDictionaryFirstCode + i;
+    EXPECT_LE(length, 5u) << "code " << kDictionaryFirstCode + i;
+    for (std::size_t c = 1; c <= length && c <= 5; ++c) {
+      const std::uint8_t b = dictionary[i * kDictionaryRecordBytes + c];
+      EXPECT_TRUE(b >= 32 && b <= 126 && b != '}' && b != '~')
+          << "code " << kDictionaryFirstCode + i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillory

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The CUPS printer against a real, throwaway CUPS server: when the default printer counts as
+# ready, and that a job reaches the printer as exactly the bytes sent, as one job.
+# Usage: cups_printer_test.sh PATH-TO-cups_probe
+set -uo pipefail
+
+probe=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "$(id -u)" -ne 0 ] || ! command -v cupsd >/dev/null || ! command -v python3 >/dev/null; then
+  echo "SKIP: needs root, cupsd (Debian's cups) and python3"
+  exit 77
+fi
+
+# shellcheck source=SCRIPTDIR/../support/cupsd.sh
+source "$here/../support/cupsd.sh"
+
+silent_pid=""
+stop_silent() {
+  cupsd_stop_pid "$silent_pid"
+  silent_pid=""
+}
+trap stop_silent EXIT
+cupsd_start || exit 1
+
+failures=0
+# check DESCRIPTION COMMAND...: COMMAND must succeed.
+check() {
+  local description=$1
+  shift
+  if "$@"; then
+    echo "ok: $description"
+  else
+    echo "FAIL: $description"
+    failures=$((failures + 1))
+  fi
+}
+ready() { "$probe" ready >/dev/null; }
+not_ready() { ! "$probe" ready >/dev/null; }
+# not_ready_within SECONDS: the probe answers "not ready" before SECONDS have passed.
+not_ready_within() {
+  timeout "$1" "$probe" ready >/dev/null
+  test $? = 1
+}
+# refused_within SECONDS: the job is refused before SECONDS have passed.
+refused_within() {
+  timeout "$1" "$probe" print refused "$block" >/dev/null
+  test $? = 1
+}
+# nothing_more_sent: the server is idle and the printer still holds the first job alone.
+nothing_more_sent() {
+  cupsd_queue_idle 20 && sleep 0.5 && test "$(cupsd_job_count)" = 1
+}
+
+check "ready: the default queue is enabled and accepting" ready
+
+# An output block: two empty lines, then each line after 8 spaces, CR LF between lines and
+# nothing after the last; one empty entry line, code page 437 glyph codes below 32 and the
+# whole upper half.
+block=$CUPSD_DIR/block.bin
+{
+  printf '\r\n\r\n'
+  printf '        The first line of the entry.\r\n'
+  printf '        \r\n'
+  printf '        \x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15'
+  printf '\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\r\n'
+  for hi in 8 9 a b c d e f; do
+    printf '        '
+    for lo in 0 1 2 3 4 5 6 7 8 9 a b c d e f; do printf '%b' "\\x$hi$lo"; done
+    [ "$hi" = f ] || printf '\r\n'
+  done
+} >"$block"
+
+print_block() { "$probe" print "Entry 4711" "$block" >/dev/null; }
+check "print: the job is taken" print_block
+received=$(cupsd_wait_job 1 20) && check "print: the printer receives exactly the bytes sent" \
+  cmp "$received" "$block"
+check "print: the job is finished" cupsd_queue_idle 20
+check "print: the bytes came as one job" test "$(cupsd_job_count)" = 1
+page_log_has_title() { grep -q ' Entry 4711 ' "$CUPSD_DIR/log/page_log" 2>/dev/null; }
+check "print: the job is titled as given" cupsd_poll 50 page_log_has_title
+
+cupsd_disable
+check "cupsdisable: not ready" not_ready
+cupsd_enable
+check "cupsenable: ready again" ready
+
+cupsd_reject
+check "cupsreject: not ready" not_ready
+check "cupsreject: the job is refused" refused_within 20
+check "cupsreject: nothing was sent" nothing_more_sent
+cupsd_accept
+
+# printer-state-reasons as a printer reports them: WANT is ready or not_ready.
+reasons_table=(
+  "none ready"
+  "toner-low-warning ready"
+  "offline-report ready"
+  "media-empty-error not_ready"
+  "media-jam not_ready"
+  "door-open not_ready"
+  "offline not_ready"
+  "other-error not_ready"
+  "toner-low-warning,cover-open-error not_ready"
+)
+for row in "${reasons_table[@]}"; do
+  read -r reasons want <<<"$row"
+  IFS=, read -r -a reason_list <<<"$reasons"
+  "$probe" set-reasons "$CUPSD_QUEUE" "${reason_list[@]}" || {
+    echo "FAIL: could not set printer-state-reasons $reasons"
+    failures=$((failures + 1))
+    continue
+  }
+  check "printer-state-reasons $reasons: $want" "$want"
+done
+"$probe" set-reasons "$CUPSD_QUEUE" none
+check "printer-state-reasons cleared: ready" ready
+
+# The default destination is the one the environment names, as in every CUPS program.
+PRINTER=absent-queue check "PRINTER naming an absent queue: not ready" not_ready_within 10
+
+# No server, a refused port and a server that never answers: not ready, in bounded time.
+absent_socket=$CUPSD_DIR/run/absent.sock
+CUPS_SERVER=$absent_socket check "no server: not ready at once" not_ready_within 5
+CUPS_SERVER=$absent_socket check "no server: the job is refused at once" refused_within 5
+closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
+print(s.getsockname()[1])')
+CUPS_SERVER=127.0.0.1:$closed_port check "refused port: not ready at once" not_ready_within 5
+silent_socket=$CUPSD_DIR/run/silent.sock
+# It takes connections and never answers; it also ends should this shell be killed.
+cupsd_spawn python3 -c '
+import os, socket, sys
+shell = os.getppid()
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(4)
+server.settimeout(0.5)
+held = []
+while os.getppid() == shell:
+    try:
+        held.append(server.accept()[0])
+    except socket.timeout:
+        pass
+' "$silent_socket"
+silent_pid=$!
+cupsd_poll 50 test -S "$silent_socket"
+CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 20 s" \
+  not_ready_within 20
+stop_silent
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,62 @@
+// Drives the CUPS printer from a test script against a real (throwaway) CUPS server.
+//
+//   cups_probe ready                      exit 0 when the default printer is ready, else 1
+//   cups_probe print TITLE FILE           sends FILE's bytes as one job; exit 0 when taken
+//   cups_probe set-reasons QUEUE REASON.. sets QUEUE's printer-state-reasons on the server
+//
+// Anything else, or a failure outside the printer code, exits with 2.
+#include <cups/cups.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cups_printer.h"
+
+namespace {
+
+// Stands in for a printer that reports a condition, as a driver or backend would; the
+// scheduler takes printer-state-reasons from an administrator's CUPS-Add-Modify-Printer.
+int SetReasons(const char* queue, const std::vector<const char*>& reasons) {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", queue);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons",
+                static_cast<int>(reasons.size()), nullptr, reasons.data());
+  ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    std::fprintf(stderr, "set-reasons: %s\n", cupsLastErrorString());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "ready") {
+    bool ready = quillory::CupsPrinterReady();
+    std::puts(ready ? "ready" : "not ready");
+    return ready ? 0 : 1;
+  }
+  if (args.size() == 3 && args[0] == "print") {
+    std::ifstream in(args[2], std::ios::binary);
+    if (!in) return 2;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool sent = quillory::CupsPrintJob(args[1], bytes);
+    std::puts(sent ? "sent" : "refused");
+    return sent ? 0 : 1;
+  }
+  if (args.size() >= 3 && args[0] == "set-reasons") {
+    return SetReasons(argv[2], std::vector<const char*>(argv + 3, argv + argc));
+  }
+  std::fprintf(stderr, "usage: cups_probe ready | print TITLE FILE | set-reasons QUEUE R...\n");
+  return 2;
+}

@@ -1,0 +1,155 @@
+// The terminal platform's pure decisions: display kind, colours, keys, grid placement and the
+// line-drawing stand-ins.
+#include "platform/terminal_mapping.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quillory {
+namespace {
+
+TEST(TerminalDisplayKind, ColourNeedsEightColoursAndNoNoColor) {
+  struct Case {
+    int colours;
+    const char* no_color;
+    DisplayKind expected;
+  } cases[] = {
+      {256, nullptr, DisplayKind::kColour},    {8, nullptr, DisplayKind::kColour},
+      {8, "", DisplayKind::kColour},           {256, "1", DisplayKind::kMonochrome},
+      {256, "0", DisplayKind::kMonochrome},    {7, nullptr, DisplayKind::kMonochrome},
+      {-1, nullptr, DisplayKind::kMonochrome}, {0, "", DisplayKind::kMonochrome},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseDisplayKind(c.colours, c.no_color), c.expected)
+        << c.colours << " colours, NO_COLOR " << (c.no_color ? c.no_color : "unset");
+  }
+}
+
+TEST(TerminalColours, PcOrderBecomesCursesOrder) {
+  // black blue green cyan red magenta brown grey -> black red green yellow blue magenta cyan white
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(CursesColour(pc), expected[pc]) << "PC colour " << pc;
+}
+
+TEST(TerminalColours, SixteenColoursOnlyWithRoomForTheirPairs) {
+  EXPECT_EQ(PaletteSize(256, 65536), 16);
+  EXPECT_EQ(PaletteSize(16, 129), 16);
+  EXPECT_EQ(PaletteSize(16, 128), 8);  // pair 0 is the terminal's own: 128 leaves 127
+  EXPECT_EQ(PaletteSize(8, 64), 8);
+}
+
+TEST(TerminalColours, EveryAttributeGetsItsOwnPairWithinTheTable) {
+  for (int palette : {8, 16}) {
+    std::set<int> pairs;
+    for (int attr = 0; attr < 128; ++attr) {
+      const CellLook look =
+          LookOfAttr(static_cast<std::uint8_t>(attr), DisplayKind::kColour, palette);
+      EXPECT_GE(look.pair, 1);
+      EXPECT_LE(look.pair, palette * 8) << "palette " << palette << ", attribute " << attr;
+      pairs.insert(look.pair * 2 + (look.bold ? 1 : 0));
+    }
+    EXPECT_EQ(pairs.size(), 128u) << "two attributes look the same with palette " << palette;
+  }
+}
+
+TEST(TerminalColours, AttributeLooks) {
+  struct Case {
+    std::uint8_t attr;
+    DisplayKind kind;
+    int palette;
+    CellLook expected;
+  } cases[] = {
+      // Yellow (14) on blue: bright yellow directly, or yellow in bold on 8 colours.
+      {0x1E, DisplayKind::kColour, 16, {PairNumber(11, 4), false, false, false}},
+      {0x1E, DisplayKind::kColour, 8, {PairNumber(3, 4), true, false, false}},
+      {0x07, DisplayKind::kColour, 16, {PairNumber(7, 0), false, false, false}},
+      {0x30, DisplayKind::kColour, 16, {PairNumber(0, 6), false, false, false}},
+      {0x9C, DisplayKind::kColour, 16, {PairNumber(9, 4), false, true, false}},
+      {0x70, DisplayKind::kMonochrome, 8, {0, false, false, true}},
+      {0x0F, DisplayKind::kMonochrome, 8, {0, true, false, false}},
+      {0x07, DisplayKind::kMonochrome, 8, {0, false, false, false}},
+      {0xF8, DisplayKind::kMonochrome, 8, {0, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    const CellLook look = LookOfAttr(c.attr, c.kind, c.palette);
+    SCOPED_TRACE(testing::Message() << "attribute " << int{c.attr} << ", palette " << c.palette);
+    EXPECT_EQ(look.pair, c.expected.pair);
+    EXPECT_EQ(look.bold, c.expected.bold);
+    EXPECT_EQ(look.blink, c.expected.blink);
+    EXPECT_EQ(look.reverse, c.expected.reverse);
+  }
+}
+
+KeyCodes Char(std::uint8_t code) {
+  return KeyCodes{1, {code, 0}};
+}
+KeyCodes Ext(std::uint8_t scan) {
+  return KeyCodes{2, {0, scan}};
+}
+
+TEST(TerminalKeys, CharactersAsThemselvesWithEnterBackspaceAlike) {
+  struct Case {
+    int value;
+    KeyCodes expected;
+  } cases[] = {
+      {'a', Char('a')}, {'Q', Char('Q')},     {' ', Char(' ')},  {10, Char(13)},
+      {13, Char(13)},   {8, Char(8)},         {127, Char(8)},    {9, Char(9)},
+      {27, Char(27)},   {1, Char(1)},         {0xE9, Char(130)},  // é is code 130
+      {0, KeyCodes{}},  {0x4E2D, KeyCodes{}},                     // no code page 437 code
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TranslateKey(c.value, false), c.expected) << "character " << c.value;
+  }
+}
+
+TEST(TerminalKeys, FunctionKeysBecomeScanCodes) {
+  struct Case {
+    int key;
+    KeyCodes expected;
+  } cases[] = {
+      {KEY_ENTER, Char(13)},    {KEY_BACKSPACE, Char(8)}, {KEY_HOME, Ext(71)},
+      {KEY_FIND, Ext(71)},      {KEY_UP, Ext(72)},        {KEY_PPAGE, Ext(73)},
+      {KEY_LEFT, Ext(75)},      {KEY_RIGHT, Ext(77)},     {KEY_END, Ext(79)},
+      {KEY_SELECT, Ext(79)},    {KEY_DOWN, Ext(80)},      {KEY_NPAGE, Ext(81)},
+      {KEY_IC, Ext(82)},        {KEY_DC, Ext(83)},        {KEY_F(1), Ext(59)},
+      {KEY_F(10), Ext(68)},     {KEY_F(13), Ext(84)},     {KEY_F(22), Ext(93)},
+      {KEY_F(25), Ext(94)},     {KEY_F(34), Ext(103)},    {KEY_F(49), Ext(104)},
+      {KEY_F(58), Ext(113)},    {KEY_F(23), KeyCodes{}},  {KEY_F(37), KeyCodes{}},
+      {KEY_RESIZE, KeyCodes{}}, {KEY_MOUSE, KeyCodes{}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TranslateKey(c.key, true), c.expected) << "curses key " << c.key;
+  }
+  // A function key number must not be taken for the character of the same value.
+  EXPECT_EQ(TranslateKey('H', true), KeyCodes{});
+}
+
+TEST(TerminalPlacement, GridCentredRowOneDroppedAtTwentyFourRows) {
+  struct Case {
+    int lines, columns;
+    GridPlacement expected;
+  } cases[] = {
+      {25, 80, {true, 0, 0, 1}},  {24, 80, {true, 0, 0, 2}},   {30, 100, {true, 2, 10, 1}},
+      {26, 81, {true, 0, 0, 1}},  {24, 101, {true, 0, 10, 2}}, {23, 80, {false, 0, 0, 1}},
+      {25, 79, {false, 0, 0, 1}}, {0, 0, {false, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceGrid(c.lines, c.columns), c.expected) << c.columns << "x" << c.lines;
+  }
+  EXPECT_EQ(TooSmallNotice(20, 70), "Please enlarge the terminal to 80x24 (now 70x20).");
+}
+
+TEST(TerminalLineDrawing, SingleLineBoxCharactersHaveTheirLetters) {
+  const struct {
+    std::uint8_t code;
+    char letter;
+  } cases[] = {{196, 'q'}, {179, 'x'}, {218, 'l'}, {191, 'k'}, {192, 'm'},
+               {217, 'j'}, {195, 't'}, {180, 'u'}, {194, 'w'}, {193, 'v'},
+               {197, 'n'}, {205, 'q'}, {'A', 0},   {223, 0},   {' ', 0}};
+  for (const auto& c : cases) EXPECT_EQ(AcsLetter(c.code), c.letter) << "code " << int{c.code};
+}
+
+}  // namespace
+}  // namespace quillory

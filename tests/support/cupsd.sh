@@ -1,0 +1,249 @@
+# A throwaway CUPS server for tests, sourced by bash test scripts.
+#
+# cupsd_start brings up, in a fresh temporary folder, a cupsd with its own configuration and
+# spool listening on a unix socket in that folder, a raw queue q1 (the server's default) whose
+# device is socket://127.0.0.1:PORT, and a loopback listener on PORT standing in for the
+# printer: each connection it takes (one per job) is stored as jobs/N.bin in the folder.
+# It exports CUPS_SERVER (and CUPS_SERVERROOT) so that every CUPS client started afterwards
+# talks to this server; a ~/.cups/lpoptions naming another default would still win.
+# Everything is started and stopped by process id. cupsd_start adds cupsd_cleanup to the EXIT
+# trap in place (keeping the handler already there); a caller that sets its EXIT trap later
+# must call cupsd_cleanup from it. A watchdog cleans up if the shell is killed outright.
+#
+# Needs root (cupsd runs its jobs as lp), cups, cups-client and python3.
+
+CUPSD_DIR=""          # the temporary folder holding configuration, spool, logs and jobs
+CUPSD_PID=""          # the cupsd process
+CUPSD_LISTENER_PID="" # the stand-in printer
+CUPSD_WATCHDOG_PID="" # cleans up should the test shell be killed before its cleanup runs
+CUPSD_PORT=""         # the loopback port the stand-in printer listens on
+CUPSD_QUEUE=q1        # the raw queue, default destination of the server
+
+# cupsd_fail MESSAGE: says why the server could not be brought up, with its error log.
+cupsd_fail() {
+  echo "cupsd.sh: $*" >&2
+  if [ -n "$CUPSD_DIR" ] && [ -s "$CUPSD_DIR/log/error_log" ]; then
+    tail -n 20 "$CUPSD_DIR/log/error_log" >&2
+  fi
+  return 1
+}
+
+# cupsd_poll TENTHS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails after TENTHS.
+cupsd_poll() {
+  local tries=$1
+  shift
+  while ((tries-- > 0)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# cupsd_spawn COMMAND...: runs COMMAND in the background as one process, $! being its pid.
+cupsd_spawn() {
+  # Without exec, bash may keep a subshell that runs this shell's EXIT trap when it ends.
+  (
+    trap - EXIT INT TERM
+    exec "$@"
+  ) &
+}
+
+# cupsd_start: starts server, queue, listener and watchdog, exports CUPS_SERVER, sets the trap.
+cupsd_start() {
+  CUPSD_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quillory-cupsd.XXXXXX") || return 1
+  local previous_trap
+  previous_trap=$(trap -p EXIT)
+  if [ -n "$previous_trap" ]; then
+    # trap -p prints "trap -- 'HANDLER' EXIT", quoted for the shell.
+    local -a words
+    eval "words=($previous_trap)"
+    # shellcheck disable=SC2064  # the earlier handler is fixed now, on purpose
+    trap "cupsd_cleanup; ${words[2]}" EXIT
+  else
+    trap cupsd_cleanup EXIT
+  fi
+  # So that Ctrl-C or a TERM still runs the cleanup, unless the caller handles them already.
+  [ -n "$(trap -p INT)" ] || trap 'exit 130' INT
+  [ -n "$(trap -p TERM)" ] || trap 'exit 143' TERM
+
+  local d=$CUPSD_DIR
+  mkdir -p "$d"/{spool/tmp,cache,log,state,run,ppd,ssl,jobs} || return 1
+  cat >"$d/cupsd.conf" <<EOF
+Listen $d/run/cups.sock
+Browsing Off
+WebInterface No
+LogLevel info
+MaxLogSize 0
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+EOF
+  cat >"$d/cups-files.conf" <<EOF
+ServerRoot $d
+RequestRoot $d/spool
+TempDir $d/spool/tmp
+CacheDir $d/cache
+StateDir $d/state
+ServerKeychain $d/ssl
+AccessLog $d/log/access_log
+ErrorLog $d/log/error_log
+PageLog $d/log/page_log
+User lp
+Group lp
+SystemGroup root
+EOF
+  # The jobs run as lp and must reach the spool through the folder.
+  chmod 755 "$d"
+  chgrp -R lp "$d/spool" "$d/cache" "$d/state" && chmod 770 "$d/spool" "$d/cache" "$d/state" &&
+    chmod 1770 "$d/spool/tmp" || return 1
+
+  cupsd_spawn cupsd -c "$d/cupsd.conf" -s "$d/cups-files.conf" -f >"$d/log/cupsd.out" 2>&1
+  CUPSD_PID=$!
+  export CUPS_SERVER=$d/run/cups.sock
+  # Clients read client.conf and lpoptions from here, not from the machine's /etc/cups.
+  export CUPS_SERVERROOT=$d
+  cupsd_poll 100 lpstat -r >/dev/null 2>&1 || {
+    cupsd_fail "cupsd did not come up"
+    return 1
+  }
+
+  cupsd_start_listener || return 1
+  # Debian 12 warns that raw queues are deprecated; they still pass jobs through unchanged.
+  lpadmin -p "$CUPSD_QUEUE" -E -v "socket://127.0.0.1:$CUPSD_PORT" -m raw \
+    >"$d/log/lpadmin.out" 2>&1 || {
+    cat "$d/log/lpadmin.out" >&2
+    cupsd_fail "lpadmin could not create $CUPSD_QUEUE"
+    return 1
+  }
+  lpadmin -d "$CUPSD_QUEUE" >>"$d/log/lpadmin.out" 2>&1 || {
+    cupsd_fail "lpadmin could not make $CUPSD_QUEUE the default"
+    return 1
+  }
+  cupsd_start_watchdog
+}
+
+# cupsd_start_watchdog: (used by cupsd_start) stops everything if this shell dies uncleanly.
+cupsd_start_watchdog() {
+  # A test killed outright (a CTest timeout sends SIGKILL) runs no trap.
+  cupsd_spawn python3 -c '
+import os, shutil, signal, sys, time
+shell, folder, pids = int(sys.argv[1]), sys.argv[2], [int(p) for p in sys.argv[3:]]
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except OSError:
+        return False
+while alive(shell):
+    time.sleep(0.5)
+for pid in pids:
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except OSError:
+        pass
+for _ in range(50):
+    if not any(alive(pid) for pid in pids):
+        break
+    time.sleep(0.1)
+shutil.rmtree(folder, ignore_errors=True)
+' "$$" "$CUPSD_DIR" "$CUPSD_LISTENER_PID" "$CUPSD_PID" >/dev/null 2>&1
+  CUPSD_WATCHDOG_PID=$!
+}
+
+# cupsd_start_listener: (used by cupsd_start) starts the stand-in printer on a free port.
+cupsd_start_listener() {
+  # Binding port 0 lets the kernel choose a free port, which the listener then reports.
+  cupsd_spawn python3 -c '
+import os, socket, sys
+folder = sys.argv[1]
+server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+server.bind(("127.0.0.1", 0))
+server.listen(4)
+with open(os.path.join(folder, "port.tmp"), "w") as f:
+    f.write(str(server.getsockname()[1]))
+os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+count = 0
+while True:
+    connection, _ = server.accept()
+    count += 1
+    part = os.path.join(folder, "jobs", "%d.part" % count)
+    with open(part, "wb") as out:
+        while True:
+            data = connection.recv(65536)
+            if not data:
+                break
+            out.write(data)
+    connection.close()
+    os.rename(part, os.path.join(folder, "jobs", "%d.bin" % count))
+' "$CUPSD_DIR" >"$CUPSD_DIR/log/listener.out" 2>&1
+  CUPSD_LISTENER_PID=$!
+  cupsd_poll 100 test -s "$CUPSD_DIR/port" || {
+    cupsd_fail "the listener did not start"
+    return 1
+  }
+  CUPSD_PORT=$(cat "$CUPSD_DIR/port")
+}
+
+# cupsd_job_count: prints how many jobs the stand-in printer has received in full.
+cupsd_job_count() {
+  local files=("$CUPSD_DIR"/jobs/*.bin)
+  [ -e "${files[0]}" ] || files=()
+  echo "${#files[@]}"
+}
+
+# cupsd_wait_job N [SECONDS]: waits (default 20 s) until job N has arrived; prints its file.
+cupsd_wait_job() {
+  local file=$CUPSD_DIR/jobs/$1.bin tenths=$((${2:-20} * 10))
+  cupsd_poll "$tenths" test -e "$file" || {
+    cupsd_fail "job $1 did not reach the printer"
+    return 1
+  }
+  echo "$file"
+}
+
+# cupsd_queue_idle [SECONDS]: waits (default 20 s) until the server holds no unfinished job.
+cupsd_queue_idle() {
+  cupsd_poll "$((${1:-20} * 10))" cupsd_no_jobs_left
+}
+
+# cupsd_no_jobs_left: (used by cupsd_queue_idle) true when lpstat lists no pending job.
+cupsd_no_jobs_left() {
+  [ -z "$(lpstat -o "$CUPSD_QUEUE" 2>/dev/null)" ]
+}
+
+# cupsd_disable: stops the queue (cupsdisable); jobs are then held, not printed.
+cupsd_disable() { cupsdisable "$CUPSD_QUEUE"; }
+
+# cupsd_enable: starts the queue again (cupsenable).
+cupsd_enable() { cupsenable "$CUPSD_QUEUE"; }
+
+# cupsd_reject: makes the queue refuse new jobs (cupsreject).
+cupsd_reject() { cupsreject "$CUPSD_QUEUE"; }
+
+# cupsd_accept: makes the queue take new jobs again (cupsaccept).
+cupsd_accept() { cupsaccept "$CUPSD_QUEUE"; }
+
+# cupsd_stop_pid PID: ends PID with TERM, then KILL if it outlives 5 s, and reaps it.
+cupsd_stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null
+  cupsd_poll 50 eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# cupsd_cleanup: stops the listener and cupsd (which ends its own jobs) and removes the folder.
+cupsd_cleanup() {
+  cupsd_stop_pid "$CUPSD_WATCHDOG_PID"
+  CUPSD_WATCHDOG_PID=""
+  cupsd_stop_pid "$CUPSD_LISTENER_PID"
+  CUPSD_LISTENER_PID=""
+  cupsd_stop_pid "$CUPSD_PID"
+  CUPSD_PID=""
+  if [ -n "$CUPSD_DIR" ] && [ -d "$CUPSD_DIR" ]; then
+    rm -rf "$CUPSD_DIR"
+  fi
+  CUPSD_DIR=""
+}

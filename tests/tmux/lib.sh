@@ -1,0 +1,291 @@
+# Runs programs in a real terminal for tests: a private tmux server per run, keys sent by
+# name, the pane read back as text and colours, and the program's exit status. Source it.
+#
+#   source tests/tmux/lib.sh
+#   tmux_start -s 80x25 -e NO_COLOR=1 -- ./build/quillory
+#   tmux_wait_for "Entry 1" || return
+#   check "top-left corner" "┌" "$(tmux_cell 1 2)"
+#   tmux_send q; check "exit status" 0 "$(tmux_wait_exit)"
+#   tmux_finish
+#
+# Rows and columns are 1-based, column first, as in the program. The command runs with
+# TERM=xterm-256color and LANG=C.UTF-8 unless -e says otherwise; tmux's escape-time is 0 so
+# Esc reaches the program at once.
+
+export LC_ALL=C.UTF-8
+unset TMUX TMUX_PANE
+
+TMUX_LIB_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tmux-test.XXXXXX")
+TMUX_LIB_RUNS=0
+TMUX_LIB_FAILURES=0
+TMUX_LIB_CHECKS=0
+TMUX_LIB_SOCKET=""
+TMUX_LIB_RUN_DIR=""
+TMUX_LIB_TARGET="t:0.0"
+
+# tmux on this run's private server.
+tmux_cmd() { tmux -u -L "$TMUX_LIB_SOCKET" -f /dev/null "$@"; }
+
+# Stops this run's server (and so the command, by SIGHUP) if one is running.
+tmux_stop() {
+  if [[ -n $TMUX_LIB_SOCKET ]]; then
+    tmux_cmd kill-server >/dev/null 2>&1
+    TMUX_LIB_SOCKET=""
+  fi
+}
+
+# Stops the server and removes the temporary files; runs on exit.
+tmux_cleanup() {
+  tmux_stop
+  rm -rf "$TMUX_LIB_ROOT"
+}
+trap tmux_cleanup EXIT
+
+# tmux_start [-s COLSxROWS] [-e NAME=VALUE]... -- COMMAND [ARG]...: runs COMMAND in a fresh
+# COLSxROWS pane (80x25 by default) with the environment added.
+tmux_start() {
+  local size=80x25
+  local -a env_vars=(TERM=xterm-256color LANG=C.UTF-8 LC_ALL=)
+  while (($#)); do
+    case $1 in
+      -s) size=$2; shift 2 ;;
+      -e) env_vars+=("$2"); shift 2 ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+  done
+  tmux_stop
+  TMUX_LIB_RUNS=$((TMUX_LIB_RUNS + 1))
+  TMUX_LIB_RUN_DIR="$TMUX_LIB_ROOT/run$TMUX_LIB_RUNS"
+  mkdir -p "$TMUX_LIB_RUN_DIR"
+  TMUX_LIB_SOCKET="qtest-$$-$TMUX_LIB_RUNS-$RANDOM"
+  # The wrapper notes the terminal modes before and after, the command's process id (the
+  # inner shell execs it) and its exit status, prints a line and keeps the pane open (a dead
+  # pane hides the cursor). It runs the command as a job of its own, as an interactive shell
+  # would, so that Ctrl-Z can stop it; tmux_resume brings it back, as "fg" would.
+  cat >"$TMUX_LIB_RUN_DIR/run.sh" <<'EOF'
+dir=$1; shift
+set -m
+stty -g >"$dir/stty.before" 2>/dev/null
+sh -c 'echo $$ >"$0"; exec "$@"' "$dir/pid" "$@"
+rc=$?
+while [[ -n $(jobs -sp) ]]; do
+  stty -g >"$dir/stty.stopped" 2>/dev/null
+  : >"$dir/stopped"
+  until [[ -e $dir/resume ]]; do sleep 0.05; done
+  rm -f "$dir/resume" "$dir/stopped"
+  fg >/dev/null
+  rc=$?
+done
+stty -g >"$dir/stty.after" 2>/dev/null
+echo "$rc" >"$dir/status.part" && mv "$dir/status.part" "$dir/status"
+echo "[exit $rc]"
+exec sleep 86400
+EOF
+  local cols=${size%x*} rows=${size#*x}
+  tmux_cmd new-session -d -s t -x "$cols" -y "$rows" \
+    env "${env_vars[@]}" bash "$TMUX_LIB_RUN_DIR/run.sh" "$TMUX_LIB_RUN_DIR" "$@" \; \
+    set-option -s escape-time 0
+}
+
+# tmux_send KEY...: sends keys by tmux name (q, Enter, Escape, Home, F1, S-F1, C-c ...).
+tmux_send() { tmux_cmd send-keys -t "$TMUX_LIB_TARGET" "$@"; }
+
+# tmux_type TEXT: sends TEXT literally, character by character.
+tmux_type() { tmux_cmd send-keys -t "$TMUX_LIB_TARGET" -l "$1"; }
+
+# tmux_capture: the pane as plain text, one line per row.
+tmux_capture() { tmux_cmd capture-pane -p -t "$TMUX_LIB_TARGET"; }
+
+# tmux_capture_colours: the pane with its colours and attributes as SGR escape sequences.
+tmux_capture_colours() { tmux_cmd capture-pane -p -e -t "$TMUX_LIB_TARGET"; }
+
+# tmux_row ROW: the text of one pane row (trailing blanks dropped, as tmux gives it).
+tmux_row() { tmux_cmd capture-pane -p -t "$TMUX_LIB_TARGET" -S $(($1 - 1)) -E $(($1 - 1)); }
+
+# tmux_text COL ROW LENGTH: LENGTH characters of a row from COL, blanks past the row's end.
+tmux_text() {
+  local line
+  local blanks
+  line=$(tmux_row "$2")
+  printf -v blanks '%*s' $(($1 + $3)) ""
+  line+=$blanks
+  printf '%s' "${line:$(($1 - 1)):$3}"
+}
+
+# tmux_cell COL ROW: the character shown at one cell.
+tmux_cell() { tmux_text "$1" "$2" 1; }
+
+# tmux_style COL ROW: one cell's look as "fg=F bg=B" (SGR numbers, or default) followed by
+# " bold", " blink", " reverse" when set. (tmux_capture_colours marks line-drawing cells
+# with shift-out, \016, and the return to text with shift-in, \017.)
+tmux_style() {
+  local col=$1 line fg=default bg=default bold="" blink="" reverse="" n=0 i=0 k p params
+  local -a ps
+  line=$(tmux_cmd capture-pane -p -e -t "$TMUX_LIB_TARGET" -S $(($2 - 1)) -E $(($2 - 1)))
+  while ((i < ${#line})); do
+    if [[ ${line:i:2} == $'\e[' ]]; then
+      params=${line:i+2}
+      params=${params%%m*}
+      i=$((i + 3 + ${#params}))
+      IFS=';' read -ra ps <<<"$params"
+      ((${#ps[@]})) || ps=(0)
+      for ((k = 0; k < ${#ps[@]}; k++)); do
+        p=${ps[k]:-0}
+        case $p in
+          0) fg=default bg=default bold="" blink="" reverse="" ;;
+          1) bold=" bold" ;;
+          5) blink=" blink" ;;
+          7) reverse=" reverse" ;;
+          22) bold="" ;;
+          25) blink="" ;;
+          27) reverse="" ;;
+          3[0-7] | 9[0-7]) fg=$p ;;
+          39) fg=default ;;
+          4[0-7] | 10[0-7]) bg=$p ;;
+          49) bg=default ;;
+          38 | 48)
+            local value
+            if [[ ${ps[k + 1]} == 5 ]]; then
+              value="$p;5;${ps[k + 2]}"
+              k=$((k + 2))
+            else
+              value="$p;2;${ps[k + 2]};${ps[k + 3]};${ps[k + 4]}"
+              k=$((k + 4))
+            fi
+            if [[ $p == 38 ]]; then fg=$value; else bg=$value; fi
+            ;;
+        esac
+      done
+      continue
+    fi
+    # Shift-out and shift-in mark the line-drawing set; they take no cell.
+    if [[ ${line:i:1} == $'\016' || ${line:i:1} == $'\017' ]]; then
+      i=$((i + 1))
+      continue
+    fi
+    n=$((n + 1))
+    ((n == col)) && break
+    i=$((i + 1))
+  done
+  printf 'fg=%s bg=%s%s%s%s' "$fg" "$bg" "$bold" "$blink" "$reverse"
+}
+
+# tmux_format FORMAT: a tmux format for the pane, e.g. '#{alternate_on}' or '#{cursor_x}'.
+tmux_format() { tmux_cmd display-message -p -t "$TMUX_LIB_TARGET" "$1"; }
+
+# tmux_resize COLS ROWS: resizes the window; the program gets SIGWINCH.
+tmux_resize() { tmux_cmd resize-window -t t -x "$1" -y "$2"; }
+
+# tmux_wait_for TEXT [SECONDS]: waits until the pane shows TEXT; a failed check if it never does.
+tmux_wait_for() {
+  local deadline=$((SECONDS + ${2:-10}))
+  while ((SECONDS <= deadline)); do
+    [[ $(tmux_capture 2>/dev/null) == *"$1"* ]] && return 0
+    sleep 0.05
+  done
+  fail "the pane never showed \"$1\""
+  return 1
+}
+
+# tmux_wait_gone TEXT [SECONDS]: waits until the pane no longer shows TEXT.
+tmux_wait_gone() {
+  local deadline=$((SECONDS + ${2:-10}))
+  while ((SECONDS <= deadline)); do
+    [[ $(tmux_capture 2>/dev/null) != *"$1"* ]] && return 0
+    sleep 0.05
+  done
+  fail "the pane still shows \"$1\""
+  return 1
+}
+
+# tmux_wait_format FORMAT VALUE [SECONDS]: waits until tmux_format FORMAT gives VALUE.
+tmux_wait_format() {
+  local deadline=$((SECONDS + ${3:-10}))
+  while ((SECONDS <= deadline)); do
+    [[ $(tmux_format "$1" 2>/dev/null) == "$2" ]] && return 0
+    sleep 0.05
+  done
+  fail "$1 never became \"$2\" (it is \"$(tmux_format "$1")\")"
+  return 1
+}
+
+# tmux_wait_exit [SECONDS]: waits for the command to end and prints its exit status
+# ("timeout" if it did not end).
+tmux_wait_exit() {
+  local deadline=$((SECONDS + ${1:-10}))
+  while ((SECONDS <= deadline)); do
+    if [[ -f $TMUX_LIB_RUN_DIR/status ]]; then
+      cat "$TMUX_LIB_RUN_DIR/status"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo timeout
+  return 1
+}
+
+# tmux_pid: the command's process id, for sending it signals.
+tmux_pid() {
+  local deadline=$((SECONDS + 10))
+  until [[ -s $TMUX_LIB_RUN_DIR/pid ]] || ((SECONDS > deadline)); do sleep 0.05; done
+  cat "$TMUX_LIB_RUN_DIR/pid"
+}
+
+# tmux_wait_stopped [SECONDS]: waits until the command has been stopped (Ctrl-Z).
+tmux_wait_stopped() {
+  local deadline=$((SECONDS + ${1:-10}))
+  while ((SECONDS <= deadline)); do
+    [[ -e $TMUX_LIB_RUN_DIR/stopped ]] && return 0
+    sleep 0.05
+  done
+  fail "the command was never stopped"
+  return 1
+}
+
+# tmux_resume: continues a stopped command in the foreground, as "fg" does.
+tmux_resume() { : >"$TMUX_LIB_RUN_DIR/resume"; }
+
+# tmux_modes_restored [stopped]: true when the terminal modes after the command (or while it
+# was stopped) equal those before it.
+tmux_modes_restored() {
+  [[ -s $TMUX_LIB_RUN_DIR/stty.before ]] &&
+    cmp -s "$TMUX_LIB_RUN_DIR/stty.before" "$TMUX_LIB_RUN_DIR/stty.${1:-after}"
+}
+
+# fail MESSAGE: records a failed check and prints it with the pane as it is now.
+fail() {
+  TMUX_LIB_FAILURES=$((TMUX_LIB_FAILURES + 1))
+  echo "FAIL: $1" >&2
+  if [[ -n $TMUX_LIB_SOCKET ]]; then
+    echo "--- pane ---" >&2
+    tmux_capture >&2 2>/dev/null
+    echo "------------" >&2
+  fi
+}
+
+# check WHAT EXPECTED ACTUAL: one check that two values are equal.
+check() {
+  TMUX_LIB_CHECKS=$((TMUX_LIB_CHECKS + 1))
+  if [[ $2 == "$3" ]]; then
+    echo "ok: $1"
+  else
+    fail "$1: expected \"$2\", got \"$3\""
+  fi
+}
+
+# check_true WHAT COMMAND...: one check that COMMAND succeeds.
+check_true() {
+  local what=$1
+  shift
+  TMUX_LIB_CHECKS=$((TMUX_LIB_CHECKS + 1))
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+
+# tmux_finish: stops the server, prints the tally and exits 0 only if every check passed.
+tmux_finish() {
+  tmux_stop
+  echo "$TMUX_LIB_CHECKS checks, $TMUX_LIB_FAILURES failed"
+  ((TMUX_LIB_FAILURES == 0 && TMUX_LIB_CHECKS > 0))
+  exit $?
+}

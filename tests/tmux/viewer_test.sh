@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The reader in a real 80x25 terminal: the menu at start, Esc, paging, the menu again, Q.
+# Usage: viewer_test.sh QUILLORY BUILD_DIR
+set -u
+quillory=$1
+source "$(dirname "$0")/lib.sh"
+
+status_row() { tmux_text 1 25 9; }
+
+tmux_start -- "$quillory"
+tmux_wait_for "- Quillory (1.0) -" || tmux_finish
+check "menu window's upper rule" "▀" "$(tmux_cell 14 5)"
+check "bar marker on item 1" "►" "$(tmux_cell 20 10)"
+check "first item" "Assorted quotes from various sources" "$(tmux_text 23 10 36)"
+check "top bar keys" "<I>nfo, <M>enu" "$(tmux_text 66 1 14)"
+check "status bar at start" "Num: 1   " "$(status_row)"
+check "status bar arrows" "↑/↓" "$(tmux_text 12 25 3)"
+check "status bar colours (black on light grey)" "fg=30 bg=47" "$(tmux_style 1 25)"
+check "menu bar text colours (white on red)" "fg=97 bg=41 bold" "$(tmux_style 21 10)"
+
+tmux_send Escape
+tmux_wait_gone "- Quillory (1.0) -"
+check "title line of section 1" "- Assorted quotes from various sources -" "$(tmux_text 21 23 40)"
+tmux_send Down
+tmux_wait_for "Num: 2 "
+tmux_send End
+tmux_wait_for "Num: 5049"
+check "title line of the last section" "- The thinking man's dictionary -" "$(tmux_text 24 23 33)"
+tmux_send Down
+sleep 0.2
+check "Down at the last entry stays" "Num: 5049" "$(status_row)"
+
+tmux_send m
+tmux_wait_for "- Quillory (1.0) -"
+tmux_send Down Down Enter
+tmux_wait_gone "- Quillory (1.0) -"
+check "Enter on item 3 jumps to its first entry" "Num: 3197" "$(status_row)"
+check "title of section 3" "- Some words of my own on men and women -" "$(tmux_text 21 23 41)"
+
+tmux_send q
+check "exit status after q" 0 "$(tmux_wait_exit)"
+check_true "terminal modes restored" tmux_modes_restored
+check "alternate screen left" 0 "$(tmux_format '#{alternate_on}')"
+
+# Without colours: the bars in reverse video.
+tmux_start -e NO_COLOR=1 -- "$quillory" -B
+tmux_wait_for "- Quillory (1.0) -" || tmux_finish
+tmux_send Escape
+tmux_wait_gone "- Quillory (1.0) -"
+check "status bar in reverse video" "fg=default bg=default reverse" "$(tmux_style 1 25)"
+tmux_send Q
+check "exit status after Q" 0 "$(tmux_wait_exit)"
+
+tmux_finish
