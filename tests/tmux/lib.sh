@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs programs in a real terminal for tests: a private tmux server per run, keys sent by
 # name, the pane read back as text and colours, and the program's exit status. Source it.
 #

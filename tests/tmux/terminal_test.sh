@@ -4,6 +4,8 @@
 # the terminal given back after q, signals, Ctrl-Z and a crash.
 # Usage: terminal_test.sh <quillory> <build-dir>
 set -u
+# shellcheck disable=SC2119  # the optional timeouts are left at their defaults
+# shellcheck source=tests/tmux/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 demo="$2/tests/terminal_demo"

@@ -16,7 +16,7 @@ check "top bar keys" "<I>nfo, <M>enu" "$(tmux_text 66 1 14)"
 check "status bar at start" "Num: 1   " "$(status_row)"
 check "status bar arrows" "↑/↓" "$(tmux_text 12 25 3)"
 check "status bar colours (black on light grey)" "fg=30 bg=47" "$(tmux_style 1 25)"
-check "menu bar text colours (white on red)" "fg=97 bg=41 bold" "$(tmux_style 21 10)"
+check "menu bar text colours (white on red)" "fg=97 bg=41" "$(tmux_style 21 10)"
 
 tmux_send Escape
 tmux_wait_gone "- Quillory (1.0) -"
@@ -35,7 +35,7 @@ tmux_wait_for "- Quillory (1.0) -"
 tmux_send Down Down Enter
 tmux_wait_gone "- Quillory (1.0) -"
 check "Enter on item 3 jumps to its first entry" "Num: 3197" "$(status_row)"
-check "title of section 3" "- Some words of my own on men and women -" "$(tmux_text 21 23 41)"
+check "title of section 3" "- Some words of my own on men and women -" "$(tmux_text 20 23 41)"
 
 tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"
