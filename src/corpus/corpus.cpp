@@ -26,15 +26,35 @@ std::uint16_t IndexWord(std::span<const std::uint8_t> index, std::size_t offset)
   return static_cast<std::uint16_t>(index[offset] | (index[offset + 1] << 8));
 }
 
-bool IsIgnoredControlCode(std::uint8_t b) {
-  return b == 3 || b == 4 || b == 5 || b == 6 || b == 16 || b == 17;
+// How many characters each code expands to: the Dictionary's codes their strings, a TAB
+// eight spaces, the codes that store nothing none, every other code itself.
+void BuildExpansions(CorpusState& corpus) {
+  DecodeTable& table = corpus.decode_table;
+  const std::span<const std::uint8_t> dictionary = corpus.data->dictionary;
+  for (int b = 0; b < 256; ++b) {
+    auto& chars = table.chars[static_cast<std::size_t>(b)];
+    std::uint8_t& length = table.lengths[static_cast<std::size_t>(b)];
+    chars.fill(' ');
+    length = 1;
+    chars[0] = static_cast<char>(b);
+    if (b == 10 || b == 13 || b == kTerminator || b == kSectionMark || b == 3 || b == 4 || b == 5 ||
+        b == 6 || b == 16 || b == 17) {
+      length = 0;
+    } else if (b == '\t') {
+      chars[0] = ' ';
+      length = 8;
+    } else if (b >= kDictionaryFirstCode && b < kDictionaryFirstCode + kDictionaryCodes) {
+      const std::size_t record =
+          static_cast<std::size_t>(b - kDictionaryFirstCode) * kDictionaryRecordBytes;
+      length = 0;
+      if (record + kDictionaryRecordBytes <= dictionary.size()) {
+        length = std::min<std::uint8_t>(dictionary[record], 5);
+        std::copy_n(&dictionary[record + 1], length, chars.begin());
+      }
+    }
+  }
+  table.built_for = corpus.data;
 }
-
-bool IsStructureCode(std::uint8_t b) {
-  return b == 10 || b == 13 || b == kTerminator || b == kSectionMark;
-}
-
-constexpr std::string_view kTabSpaces = "        ";
 
 }  // namespace
 
@@ -102,36 +122,33 @@ void ClearEntryLines(CorpusState& corpus) {
 
 void LoadEntry(CorpusState& corpus, std::uint16_t n) {
   ClearEntryLines(corpus);
+  if (corpus.decode_table.built_for != corpus.data) BuildExpansions(corpus);
+  const DecodeTable& table = corpus.decode_table;
   const EntryLocation at = LocateEntry(corpus, n);
   const CorpusData& data = *corpus.data;
   const std::span<const std::uint8_t> text = data.volumes[at.volume - 1];
-  const std::span<const std::uint8_t> dictionary = data.dictionary;
+
+  // The line is built in a buffer with room for one more full expansion past 80 characters,
+  // so every code copies its whole expansion without a test and the length is then cut to
+  // 80: the search decodes every entry, and a branch per code would dominate its time.
+  std::array<char, kMaxLineLength + DecodeTable::kWidth> line;
+  std::size_t length = 0;
   // The Volume's end stands in for a missing terminator.
   for (std::size_t p = EntryOffset(data, at.volume, at.local); p < text.size(); ++p) {
     const std::uint8_t b = text[p];
     if (b == kTerminator) break;
-    LineString& line = corpus.EntryLines[corpus.LineCount];
-    if (IsStructureCode(b) || IsIgnoredControlCode(b)) {
-      // Nothing stored.
-    } else if (b == '\t') {
-      line.append(kTabSpaces);
-    } else if (b >= kDictionaryFirstCode && b < kDictionaryFirstCode + kDictionaryCodes) {
-      const std::size_t record =
-          static_cast<std::size_t>(b - kDictionaryFirstCode) * kDictionaryRecordBytes;
-      if (record + kDictionaryRecordBytes <= dictionary.size()) {
-        const std::size_t length = std::min<std::size_t>(dictionary[record], 5);
-        line.append(
-            std::string_view(reinterpret_cast<const char*>(&dictionary[record + 1]), length));
-      }
-    } else {
-      line.push_back(static_cast<char>(b));
-    }
     if (b == '\r') {
+      corpus.EntryLines[corpus.LineCount].assign(std::string_view(line.data(), length));
+      length = 0;
       // A 25th line break has nowhere to go: the entry ends on line 25.
-      if (corpus.LineCount == kMaxEntryLines) break;
+      if (corpus.LineCount == kMaxEntryLines) return;
       ++corpus.LineCount;
+      continue;
     }
+    std::copy_n(table.chars[b].data(), DecodeTable::kWidth, line.data() + length);
+    length = std::min<std::size_t>(length + table.lengths[b], kMaxLineLength);
   }
+  corpus.EntryLines[corpus.LineCount].assign(std::string_view(line.data(), length));
 }
 
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry) {

@@ -20,7 +20,7 @@ inline constexpr std::size_t kVolumeIndexBytes = 2256;
 inline constexpr std::size_t kMaxVolumeBytes = 65536;
 inline constexpr int kMaxVolumeEntries = 1100;
 inline constexpr int kDictionaryFirstCode = 127;
-inline constexpr int kDictionaryCodes = 128;     // codes 127..254
+inline constexpr int kDictionaryCodes = 128;              // codes 127..254
 inline constexpr std::size_t kDictionaryRecordBytes = 6;  // a length byte and 5 characters
 
 // Stored bytes with a meaning of their own.
@@ -43,8 +43,18 @@ struct CorpusData {
 // The titles of the ten sections, in order.
 extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
 
+// What each stored code expands to, derived from the Dictionary so that decoding copies
+// a fixed number of bytes per code. LoadEntry builds it for the collection it decodes.
+struct DecodeTable {
+  static constexpr std::size_t kWidth = 8;
+  const CorpusData* built_for = nullptr;
+  std::array<std::array<char, kWidth>, 256> chars{};
+  std::array<std::uint8_t, 256> lengths{};
+};
+
 struct CorpusState {
   const CorpusData* data = nullptr;
+  DecodeTable decode_table;
   // The decoded entry: lines 1..LineCount (index 0 unused).
   std::array<LineString, kMaxEntryLines + 1> EntryLines{};
   std::uint8_t LineCount = 1;

@@ -148,7 +148,6 @@ bool CupsPrintJob(std::string_view title, std::string_view bytes) {
       job_id > 0) {
     if (cupsStartDestDocument(http, dest, info, job_id, job_title.c_str(), CUPS_FORMAT_TEXT, 0,
                               nullptr, 1) == HTTP_STATUS_CONTINUE) {
-      // An empty document is still written, so that the request is well formed.
       bool written = cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
       // Finishing also reads the scheduler's answer, which must be read even after a
       // failed write; only a job the scheduler took whole counts as sent.

@@ -77,7 +77,7 @@ bool IsIgnored(int signal_number) {
   return current.sa_handler == SIG_IGN;
 }
 
-// Appends a terminfo string without its padding specs ($<5>): the crash handler writes it
+// Appends a terminfo string without its padding ($<5>): the crash handler writes it
 // raw, where padding would show as text.
 void AppendCapability(std::string& out, const char* name) {
   const char* value = tigetstr(name);
@@ -165,8 +165,8 @@ void TerminalPlatform::Impl::Start() {
   scrollok(stdscr, FALSE);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
 
-  // Home and End as xterm, tmux, screen, rxvt and the Linux console send them, where the
-  // terminal description lacks them.
+  // Home and End as xterm, tmux, screen, rxvt and the Linux console send them, and the arrows
+  // in both cursor-key modes, where the terminal description lacks them.
   static constexpr struct {
     const char* sequence;
     int key;

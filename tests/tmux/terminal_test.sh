@@ -3,8 +3,8 @@
 # colours, cursor, keys), the terminal sizes, the monochrome and plain-ASCII fallbacks, and
 # the terminal given back after q, signals, Ctrl-Z and a crash.
 # Usage: terminal_test.sh <quillory> <build-dir>
-set -u
 # shellcheck disable=SC2119  # the optional timeouts are left at their defaults
+set -u
 # shellcheck source=tests/tmux/lib.sh
 source "$(dirname "$0")/lib.sh"
 
