@@ -7,12 +7,6 @@ quillory=$1
 source "$(dirname "$0")/lib.sh"
 
 status_row() { tmux_text 1 25 10; }
-# A cell's colours; whether a bright foreground is also drawn bold is the terminal's affair.
-colours_at() {
-  local style
-  style=$(tmux_style "$1" "$2")
-  printf '%s' "${style% bold}"
-}
 invalid="Invalid number - must be in the range 1..5049.  Press Esc."
 
 tmux_start -- "$quillory"
@@ -24,8 +18,8 @@ tmux_send g
 tmux_wait_for "Entry number to go to" || tmux_finish
 check "prompt and field" "Entry number to go to (1..5049): 1...." "$(tmux_text 20 25 38)"
 check "nothing left of the prompt" "" "$(tmux_text 1 25 19 | tr -d ' ')"
-check "prompt white on black" "fg=97 bg=40" "$(colours_at 20 25)"
-check "field white on blue" "fg=97 bg=44" "$(colours_at 53 25)"
+check "prompt white on black" "fg=97 bg=40" "$(tmux_colours 20 25)"
+check "field white on blue" "fg=97 bg=44" "$(tmux_colours 53 25)"
 check "cursor just after the 1 (column 54, row 25)" "53 24 1" \
   "$(tmux_format '#{cursor_x} #{cursor_y} #{cursor_flag}')"
 tmux_type 12
@@ -63,7 +57,7 @@ tmux_type 5050
 tmux_send Enter
 tmux_wait_for "$invalid" || tmux_finish
 check "invalid-number message centred" "$invalid" "$(tmux_text 12 25 58)"
-check "message white on black" "fg=97 bg=40" "$(colours_at 12 25)"
+check "message white on black" "fg=97 bg=40" "$(tmux_colours 12 25)"
 tmux_send q Down Enter g
 sleep 0.3
 check "keys other than Esc are swallowed" "$invalid" "$(tmux_text 12 25 58)"

@@ -7,66 +7,8 @@ quillory=$1
 source "$(dirname "$0")/lib.sh"
 
 status_row() { tmux_text 1 25 10; }
-# A cell's colours; whether a bright foreground is also drawn bold is the terminal's affair.
-colours_at() {
-  local style
-  style=$(tmux_style "$1" "$2")
-  printf '%s' "${style% bold}"
-}
 title="Quillory 1.0 - quotations, aphorisms and definitions"
 
-# The pane as it looks: each cell's character with its colours and attributes, except that
-# a blank's foreground colour, which cannot be seen, is left out.
-visible_screen() {
-  local line i k p params c fg bg bold blink reverse
-  local -a ps
-  while IFS= read -r line; do
-    fg=39 bg=49 bold="" blink="" reverse=""
-    i=0
-    while ((i < ${#line})); do
-      if [[ ${line:i:2} == $'\e[' ]]; then
-        params=${line:i+2}
-        params=${params%%m*}
-        i=$((i + 3 + ${#params}))
-        IFS=';' read -ra ps <<<"$params"
-        ((${#ps[@]})) || ps=(0)
-        for ((k = 0; k < ${#ps[@]}; k++)); do
-          p=${ps[k]:-0}
-          case $p in
-            0) fg=39 bg=49 bold="" blink="" reverse="" ;;
-            1) bold=b ;;
-            5) blink=k ;;
-            7) reverse=r ;;
-            22) bold="" ;;
-            25) blink="" ;;
-            27) reverse="" ;;
-            3[0-79] | 9[0-7]) fg=$p ;;
-            4[0-79] | 10[0-7]) bg=$p ;;
-            38 | 48)
-              if [[ ${ps[k + 1]} == 5 ]]; then
-                c="$p;5;${ps[k + 2]}"
-                k=$((k + 2))
-              else
-                c="$p;2;${ps[k + 2]};${ps[k + 3]};${ps[k + 4]}"
-                k=$((k + 4))
-              fi
-              if [[ $p == 38 ]]; then fg=$c; else bg=$c; fi
-              ;;
-          esac
-        done
-        continue
-      fi
-      c=${line:i:1}
-      if [[ $c == " " && -z $reverse ]]; then
-        printf ' /%s' "$bg"
-      else
-        printf '%s/%s/%s%s%s%s' "$c" "$fg" "$bg" "$bold" "$blink" "$reverse"
-      fi
-      i=$((i + 1))
-    done
-    printf '\n'
-  done < <(tmux_capture_colours)
-}
 
 tmux_start -- "$quillory"
 tmux_wait_for "- Quillory (1.0) -" || tmux_finish
@@ -74,7 +16,7 @@ tmux_send Escape
 tmux_wait_gone "- Quillory (1.0) -"
 tmux_send Down Down
 tmux_wait_for "Num: 3 " || tmux_finish
-before=$(visible_screen)
+before=$(tmux_visible_screen)
 
 tmux_send i
 tmux_wait_for "$title" || tmux_finish
@@ -88,13 +30,13 @@ check "first line centred on row 8" "$title" "$(tmux_text 14 8 52)"
 check "heading at column 29, row 12" "Keys (any key closes this box):" "$(tmux_text 29 12 31)"
 check "last key line at column 33, row 17" "P print, T to file, Q quit" "$(tmux_text 33 17 26)"
 check "row 16 blank inside the frame" "" "$(tmux_text 12 16 57 | tr -d ' ')"
-check "box white on blue" "fg=97 bg=44" "$(colours_at 10 6)"
-check "text white on blue" "fg=97 bg=44" "$(colours_at 33 17)"
+check "box white on blue" "fg=97 bg=44" "$(tmux_colours 10 6)"
+check "text white on blue" "fg=97 bg=44" "$(tmux_colours 33 17)"
 
 tmux_send Down
 tmux_wait_gone "$title" || tmux_finish
 check "Down closes the box and does not step" "Num: 3    " "$(status_row)"
-check "screen exactly as before, colours included" "$before" "$(visible_screen)"
+check "screen exactly as before, colours included" "$before" "$(tmux_visible_screen)"
 
 tmux_send i
 tmux_wait_for "$title" || tmux_finish
@@ -102,7 +44,7 @@ tmux_send q
 tmux_wait_gone "$title" || tmux_finish
 sleep 0.3
 check "q closes the box without quitting" "" "$(cat "$TMUX_LIB_RUN_DIR/status" 2>/dev/null)"
-check "screen as before after q" "$before" "$(visible_screen)"
+check "screen as before after q" "$before" "$(tmux_visible_screen)"
 tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"
 
@@ -111,13 +53,13 @@ tmux_start -e NO_COLOR=1 -- "$quillory"
 tmux_wait_for "- Quillory (1.0) -" || tmux_finish
 tmux_send Escape
 tmux_wait_gone "- Quillory (1.0) -"
-before=$(visible_screen)
+before=$(tmux_visible_screen)
 tmux_send i
 tmux_wait_for "$title" || tmux_finish
 check "monochrome box" "fg=default bg=default bold" "$(tmux_style 10 6)"
 tmux_send Enter
 tmux_wait_gone "$title" || tmux_finish
-check "monochrome screen as before" "$before" "$(visible_screen)"
+check "monochrome screen as before" "$before" "$(tmux_visible_screen)"
 tmux_send q
 check "monochrome exit status" 0 "$(tmux_wait_exit)"
 

@@ -117,59 +117,84 @@ tmux_text() {
 # tmux_cell COL ROW: the character shown at one cell.
 tmux_cell() { tmux_text "$1" "$2" 1; }
 
-# tmux_style COL ROW: one cell's look as "fg=F bg=B" (SGR numbers, or default) followed by
-# " bold", " blink", " reverse" when set. (tmux_capture_colours marks line-drawing cells
-# with shift-out, \016, and the return to text with shift-in, \017.)
-tmux_style() {
-  local col=$1 line fg=default bg=default bold="" blink="" reverse="" n=0 i=0 k p params
+# tmux_cell_styles: reads lines captured with -e on standard input and prints, for each
+# cell, a line "CHAR<TAB>fg=F bg=B" (SGR numbers, or default) followed by " bold",
+# " blink", " reverse" when set; an empty line ends each captured line.
+tmux_cell_styles() {
+  local line fg bg bold blink reverse i k p params value
   local -a ps
-  line=$(tmux_cmd capture-pane -p -e -t "$TMUX_LIB_TARGET" -S $(($2 - 1)) -E $(($2 - 1)))
-  while ((i < ${#line})); do
-    if [[ ${line:i:2} == $'\e[' ]]; then
-      params=${line:i+2}
-      params=${params%%m*}
-      i=$((i + 3 + ${#params}))
-      IFS=';' read -ra ps <<<"$params"
-      ((${#ps[@]})) || ps=(0)
-      for ((k = 0; k < ${#ps[@]}; k++)); do
-        p=${ps[k]:-0}
-        case $p in
-          0) fg=default bg=default bold="" blink="" reverse="" ;;
-          1) bold=" bold" ;;
-          5) blink=" blink" ;;
-          7) reverse=" reverse" ;;
-          22) bold="" ;;
-          25) blink="" ;;
-          27) reverse="" ;;
-          3[0-7] | 9[0-7]) fg=$p ;;
-          39) fg=default ;;
-          4[0-7] | 10[0-7]) bg=$p ;;
-          49) bg=default ;;
-          38 | 48)
-            local value
-            if [[ ${ps[k + 1]} == 5 ]]; then
-              value="$p;5;${ps[k + 2]}"
-              k=$((k + 2))
-            else
-              value="$p;2;${ps[k + 2]};${ps[k + 3]};${ps[k + 4]}"
-              k=$((k + 4))
-            fi
-            if [[ $p == 38 ]]; then fg=$value; else bg=$value; fi
-            ;;
-        esac
-      done
-      continue
-    fi
-    # Shift-out and shift-in mark the line-drawing set; they take no cell.
-    if [[ ${line:i:1} == $'\016' || ${line:i:1} == $'\017' ]]; then
+  while IFS= read -r line; do
+    fg=default bg=default bold="" blink="" reverse="" i=0
+    while ((i < ${#line})); do
+      if [[ ${line:i:2} == $'\e[' ]]; then
+        params=${line:i+2}
+        params=${params%%m*}
+        i=$((i + 3 + ${#params}))
+        IFS=';' read -ra ps <<<"$params"
+        ((${#ps[@]})) || ps=(0)
+        for ((k = 0; k < ${#ps[@]}; k++)); do
+          p=${ps[k]:-0}
+          case $p in
+            0) fg=default bg=default bold="" blink="" reverse="" ;;
+            1) bold=" bold" ;;
+            5) blink=" blink" ;;
+            7) reverse=" reverse" ;;
+            22) bold="" ;;
+            25) blink="" ;;
+            27) reverse="" ;;
+            3[0-7] | 9[0-7]) fg=$p ;;
+            39) fg=default ;;
+            4[0-7] | 10[0-7]) bg=$p ;;
+            49) bg=default ;;
+            38 | 48)
+              if [[ ${ps[k + 1]} == 5 ]]; then
+                value="$p;5;${ps[k + 2]}"
+                k=$((k + 2))
+              else
+                value="$p;2;${ps[k + 2]};${ps[k + 3]};${ps[k + 4]}"
+                k=$((k + 4))
+              fi
+              if [[ $p == 38 ]]; then fg=$value; else bg=$value; fi
+              ;;
+          esac
+        done
+        continue
+      fi
+      printf '%s\tfg=%s bg=%s%s%s%s\n' "${line:i:1}" "$fg" "$bg" "$bold" "$blink" "$reverse"
       i=$((i + 1))
-      continue
-    fi
-    n=$((n + 1))
-    ((n == col)) && break
-    i=$((i + 1))
+    done
+    printf '\n'
   done
-  printf 'fg=%s bg=%s%s%s%s' "$fg" "$bg" "$bold" "$blink" "$reverse"
+}
+
+# tmux_style COL ROW: one cell's look as "fg=F bg=B" (SGR numbers, or default) followed by
+# " bold", " blink", " reverse" when set.
+tmux_style() {
+  tmux_cmd capture-pane -p -e -t "$TMUX_LIB_TARGET" -S $(($2 - 1)) -E $(($2 - 1)) |
+    tmux_cell_styles | sed -n "$1{s/^.*\t//;p}"
+}
+
+# tmux_colours COL ROW: a cell's colours as tmux_style gives them, less " bold": whether a
+# bright foreground is also drawn bold is the terminal's affair.
+tmux_colours() {
+  local style
+  style=$(tmux_style "$1" "$2")
+  printf '%s' "${style% bold}"
+}
+
+# tmux_visible_screen: the pane as it looks, each cell's character with its style, except
+# that a blank's foreground, which cannot be seen, is left out; for comparing whole screens.
+tmux_visible_screen() {
+  local cell style
+  tmux_capture_colours | tmux_cell_styles | while IFS=$'\t' read -r cell style; do
+    if [[ -z $cell && -z $style ]]; then
+      printf '\n'
+    elif [[ $cell == " " && $style != *reverse* ]]; then
+      printf ' /%s' "${style#* }"
+    else
+      printf '%s/%s' "$cell" "$style"
+    fi
+  done
 }
 
 # tmux_format FORMAT: a tmux format for the pane, e.g. '#{alternate_on}' or '#{cursor_x}'.
