@@ -63,11 +63,8 @@ void AskSearchRange(Program& program) {
 
 // UpperCase of `line`, written into `buffer`; the result views the buffer.
 std::string_view UpperCaseInto(const LineString& line, std::array<char, LineString::kMax>& buffer) {
-  const std::string_view text = line.view();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    buffer[i] = static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(text[i])));
-  }
-  return {buffer.data(), text.size()};
+  UpperCaseTo(line.view(), buffer.data());
+  return {buffer.data(), line.size()};
 }
 
 // Recolours the matched characters in place, keeping the characters the page shows.

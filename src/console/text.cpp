@@ -1,5 +1,7 @@
 #include "console/text.h"
 
+#include <cstring>
+
 namespace quillory {
 
 std::string FillString(char ch, std::uint8_t count) {
@@ -7,9 +9,31 @@ std::string FillString(char ch, std::uint8_t count) {
 }
 
 std::string UpperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(c)));
+  std::string out(s.size(), '\0');
+  UpperCaseTo(s, out.data());
   return out;
+}
+
+void UpperCaseTo(std::string_view s, char* out) {
+  // Eight characters at a time: a byte gets bit 5 cleared when it is below 128 and between
+  // 'a' and 'z'. Seven-bit values plus the offsets stay below 256, so no byte carries into
+  // the next.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t at_least_a = low7 + (0x80 - 'a') * kOnes;
+    const std::uint64_t above_z = low7 + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lower = at_least_a & ~above_z & ~x & kHigh;
+    x ^= lower >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < s.size(); ++i) {
+    out[i] = static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(s[i])));
+  }
 }
 
 std::uint8_t FindSubstring(std::string_view pattern, std::string_view text) {

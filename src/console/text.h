@@ -83,6 +83,9 @@ using ShortString = BoundedString<255>;
 std::string FillString(char ch, std::uint8_t count);
 // A copy of `s` with a..z turned into A..Z; every other code unchanged.
 std::string UpperCase(std::string_view s);
+// The same, written to `out` (room for s.size() characters) with no allocation; the search
+// upper-cases every line of the collection this way.
+void UpperCaseTo(std::string_view s, char* out);
 // Upper-cases one code the same way.
 constexpr std::uint8_t UpperCaseChar(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;

@@ -23,6 +23,22 @@ TEST(UpperCaseTest, OnlyLettersAToZChange) {
   EXPECT_EQ(UpperCase("az"), "AZ");
 }
 
+TEST(UpperCaseTest, EveryCodeAtEveryPositionOfALongText) {
+  // Long texts are upper-cased several characters at a time: each of the 256 codes must come
+  // out right wherever it stands, next to any neighbour.
+  std::string text;
+  for (int round = 0; round < 9; ++round) {
+    for (int c = 0; c < 256; ++c) text.push_back(static_cast<char>((c * 7 + round) % 256));
+  }
+  const std::string upper = UpperCase(text);
+  ASSERT_EQ(upper.size(), text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const unsigned char expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    ASSERT_EQ(static_cast<unsigned char>(upper[i]), expected) << "code " << int(c) << " at " << i;
+  }
+}
+
 TEST(FindSubstringTest, Cases) {
   struct Case {
     const char* pattern;
