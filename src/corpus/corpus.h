@@ -47,7 +47,7 @@ extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
 // a fixed number of bytes per code. LoadEntry builds it for the collection it decodes.
 struct DecodeTable {
   static constexpr std::size_t kWidth = 8;
-  const CorpusData* built_for = nullptr;
+  std::span<const std::uint8_t> built_for;  // the Dictionary it was derived from
   std::array<std::array<char, kWidth>, 256> chars{};
   std::array<std::uint8_t, 256> lengths{};
 };

@@ -1,6 +1,7 @@
 #include "platform/posix_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,7 +34,14 @@ FileHandle OpenResolved(const std::string& path, int flags) {
 
 FileHandle PosixFiles::OpenForReading(std::string_view name) {
   if (name.empty()) return kNoFile;
-  return OpenResolved(Resolve(name), O_RDONLY);
+  const FileHandle file = OpenResolved(Resolve(name), O_RDONLY);
+  // Linux opens a folder for reading too, but a folder is no text file to append to.
+  struct stat info {};
+  if (file != kNoFile && (::fstat(file, &info) != 0 || S_ISDIR(info.st_mode))) {
+    ::close(file);
+    return kNoFile;
+  }
+  return file;
 }
 
 FileHandle PosixFiles::CreateNew(std::string_view name) {

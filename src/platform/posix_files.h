@@ -14,6 +14,7 @@ class PosixFiles {
   // Relative names are taken inside `base`; an empty base means the working directory.
   explicit PosixFiles(std::filesystem::path base = {});
 
+  // An existing file that is not a folder.
   FileHandle OpenForReading(std::string_view name);
   // O_CREAT|O_EXCL: fails when the name exists, so nothing is ever truncated.
   // An empty name fails without touching the file system.

@@ -94,24 +94,22 @@ TEST_P(AppendQuestion, OnlyEnterYAppendAndOnlyEscNLeaveTheFileAlone) {
   EXPECT_EQ(at_question.cursor.row, 25);
   EXPECT_TRUE(at_question.cursor.visible());
 
-  EXPECT_EQ(t.file("out.txt"), GetParam().appended ? kEntryTwoBlock + kEntryTwoBlock
-                                                   : kEntryTwoBlock);
+  EXPECT_EQ(t.file("out.txt"),
+            GetParam().appended ? kEntryTwoBlock + kEntryTwoBlock : kEntryTwoBlock);
   EXPECT_FALSE(t.d.screen().cursor.visible());
   EXPECT_TRUE(TextAt(t.d.screen(), 1, 25, "Num: 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AppendQuestion,
-    ::testing::Values(AppendCase{"Enter", {{false, kEnter}}, true},
-                      AppendCase{"Y", {{false, 'Y'}}, true},
-                      AppendCase{"LowerY", {{false, 'y'}}, true},
-                      AppendCase{"N", {{false, 'N'}}, false},
-                      AppendCase{"LowerN", {{false, 'n'}}, false},
-                      AppendCase{"Esc", {{false, kEsc}}, false},
-                      AppendCase{"OtherKeysIgnored", {{false, 'x'}, {false, ' '}, {false, 'y'}}, true},
-                      // Shift+F6 gives scan code 89, the code of "Y"; it is no answer.
-                      AppendCase{"ExtendedYIgnored", {{true, 89}, {false, 'n'}}, false},
-                      AppendCase{"ExtendedNIgnored", {{true, 78}, {false, 'Y'}}, true}),
+    ::testing::Values(
+        AppendCase{"Enter", {{false, kEnter}}, true}, AppendCase{"Y", {{false, 'Y'}}, true},
+        AppendCase{"LowerY", {{false, 'y'}}, true}, AppendCase{"N", {{false, 'N'}}, false},
+        AppendCase{"LowerN", {{false, 'n'}}, false}, AppendCase{"Esc", {{false, kEsc}}, false},
+        AppendCase{"OtherKeysIgnored", {{false, 'x'}, {false, ' '}, {false, 'y'}}, true},
+        // Shift+F6 gives scan code 89, the code of "Y"; it is no answer.
+        AppendCase{"ExtendedYIgnored", {{true, 89}, {false, 'n'}}, false},
+        AppendCase{"ExtendedNIgnored", {{true, 78}, {false, 'Y'}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendToFile, EscAtTheNamePromptKeepsTheOldName) {
@@ -134,6 +132,14 @@ TEST(SendToFile, ReportsANameThatCannotBeCreated) {
     EXPECT_TRUE(TextAt(t.d.screen(), 1 + (80 - static_cast<int>(shown.size())) / 2, 25, shown));
     EXPECT_TRUE(std::filesystem::is_empty(t.d.platform.folder())) << name;
   }
+}
+
+TEST(SendToFile, AFolderIsNoFileToAppendTo) {
+  OnEntryTwo t;
+  std::filesystem::create_directory(t.d.platform.folder() / "notes");
+  t.d.platform.Type("T").Type("notes").Key(kEnter);
+  t.d.Run();
+  EXPECT_TRUE(TextAt(t.d.screen(), 25, 25, "Cannot create notes.  Press Esc."));
 }
 
 TEST(SendToFile, AFileThatTakesNoDataGivesAWriteError) {

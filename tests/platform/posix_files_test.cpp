@@ -93,6 +93,9 @@ TEST_F(PosixFilesTest, OpenForReadingNeedsAnExistingFileAndCannotWrite) {
   EXPECT_FALSE(files.Write(file, "y"));
   EXPECT_TRUE(files.Close(file));
   EXPECT_EQ(Contents(folder / "here.txt"), "x");
+  // A folder opens for reading on Linux, but it is not a file.
+  std::filesystem::create_directory(folder / "sub");
+  EXPECT_EQ(files.OpenForReading("sub"), kNoFile);
 }
 
 TEST_F(PosixFilesTest, RelativeNamesGoInsideTheBaseAndAbsoluteNamesAreUsedAsTheyAre) {
