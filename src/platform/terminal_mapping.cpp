@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -120,6 +121,71 @@ KeyCodes TranslateKey(int value, bool function_key) {
   }
   if (value >= KEY_F(1) && value <= KEY_F(63)) return FunctionKey(value - KEY_F0);
   return {};
+}
+
+std::vector<FallbackKey> FallbackKeys() {
+  std::vector<FallbackKey> fallbacks = {
+      {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
+      {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END},
+      {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+      {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+  };
+  // xterm's numbers for F1..F10 in the ESC [ n ~ forms; F1..F4 also have their own finals.
+  static constexpr int kTildeNumbers[10] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21};
+  static constexpr char kFinals[4] = {'P', 'Q', 'R', 'S'};
+  // The modifier parameter and where its keys start among xterm's kf numbers (kf13 Shift+F1).
+  static constexpr struct {
+    char parameter;
+    int first;
+  } kModifiers[] = {{'2', 13}, {'5', 25}, {'3', 49}};
+  const std::string esc = "\033";
+  for (int n = 1; n <= 10; ++n) {
+    const std::string tilde = esc + "[" + std::to_string(kTildeNumbers[n - 1]);
+    fallbacks.push_back({tilde + "~", KEY_F(n)});
+    if (n <= 4) fallbacks.push_back({esc + "O" + kFinals[n - 1], KEY_F(n)});
+    for (const auto& modifier : kModifiers) {
+      const int key = KEY_F(modifier.first + n - 1);
+      fallbacks.push_back({tilde + ";" + modifier.parameter + "~", key});
+      if (n <= 4) {
+        fallbacks.push_back({esc + "[1;" + modifier.parameter + kFinals[n - 1], key});
+        // Older xterms and some of their imitators put the modifier straight after ESC O.
+        fallbacks.push_back({esc + "O" + modifier.parameter + kFinals[n - 1], key});
+      }
+    }
+  }
+  return fallbacks;
+}
+
+EscapeSequence::Step EscapeSequence::Take(int value, bool function_key) {
+  const bool parameter = value >= 0x30 && value <= 0x3F;
+  const bool intermediate = value >= 0x20 && value <= 0x2F;
+  const bool final = value >= 0x40 && value <= 0x7E;
+  Step step = Step::kNotSequence;
+  if (!function_key) {
+    switch (state_) {
+      case State::kStart:
+        if (value == '[') {
+          state_ = State::kCsiParameters;
+          step = Step::kInside;
+        } else if (value == 'O') {
+          state_ = State::kSs3;
+          step = Step::kInside;
+        }
+        break;
+      case State::kCsiParameters:
+        if (intermediate) state_ = State::kCsiIntermediates;
+        step = parameter || intermediate ? Step::kInside : (final ? Step::kEnded : step);
+        break;
+      case State::kCsiIntermediates:
+        step = intermediate ? Step::kInside : (final ? Step::kEnded : step);
+        break;
+      case State::kSs3:  // a modifier may come before the final
+        step = parameter ? Step::kInside : (final ? Step::kEnded : step);
+        break;
+    }
+  }
+  if (step != Step::kNotSequence) ++length_;
+  return step;
 }
 
 GridPlacement PlaceGrid(int lines, int columns) {

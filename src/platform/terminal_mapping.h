@@ -1,11 +1,13 @@
 // The terminal platform's decisions that need no terminal: which display kind to use, how a
-// PC attribute byte looks in curses colours, which PC codes a curses key gives, where the
+// PC attribute byte looks in curses colours, which PC codes a curses key gives, which key
+// sequences to teach curses, how to tell an unknown escape sequence from typed keys, where the
 // 80x25 grid sits on a terminal of a given size, and the line-drawing stand-ins for
 // terminals without Unicode. Curses key numbers are ncurses' own (KEY_HOME, KEY_F(n) ...).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -50,6 +52,46 @@ struct KeyCodes {
   friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
 };
 KeyCodes TranslateKey(int value, bool function_key);
+
+// A key sequence to teach curses when the terminal description lacks it, and the curses key
+// it stands for.
+struct FallbackKey {
+  std::string sequence;
+  int key = 0;
+};
+
+// Home, End and the arrows as xterm, tmux, screen, rxvt and the Linux console send them, and
+// F1..F10 plain and with Shift, Ctrl or Alt in xterm's forms (ESC [ 1 ; 2 P, ESC [ 15 ; 5 ~),
+// under the key numbers xterm's description gives them, so TranslateKey knows them.
+std::vector<FallbackKey> FallbackKeys();
+
+// Follows the bytes that come right after an ESC curses did not make a key of, one at a time,
+// to tell a control sequence (ESC [ parameters intermediates final, or ESC O parameters final)
+// from an Esc typed on its own or with Alt.
+class EscapeSequence {
+ public:
+  enum class Step {
+    kNotSequence,  // this key is not part of a sequence: it counts as typed
+    kInside,       // part of the sequence, which goes on
+    kEnded,        // the sequence's last byte
+  };
+
+  // Takes the next key curses gave (`function_key` as for TranslateKey). A sequence broken
+  // off by a key that cannot belong to it ends before that key.
+  Step Take(int value, bool function_key);
+
+  // Whether the keys a sequence took before it stopped coming or was broken off still reach
+  // the program, as typed: only when they are at most the '[' or 'O' (Alt with that key).
+  bool CutOffCountsAsTyped() const { return length_ <= 1; }
+
+  // How many keys the sequence has taken so far.
+  int length() const { return length_; }
+
+ private:
+  enum class State { kStart, kCsiParameters, kCsiIntermediates, kSs3 };
+  State state_ = State::kStart;
+  int length_ = 0;
+};
 
 // Where the grid goes on a terminal of `lines` x `columns`: grid row `first_row` is shown on
 // terminal row `top` (0-based) and grid column 1 on terminal column `left`. `fits` is false

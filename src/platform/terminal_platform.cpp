@@ -20,6 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer.h"
+#include "platform/keys.h"
 #include "platform/posix_files.h"
 #include "platform/terminal_mapping.h"
 
@@ -135,7 +136,11 @@ struct TerminalPlatform::Impl {
   void Render();
   void DrawRow(int row);
   void SetCursorVisibility(int visibility);
+  // Reads what the terminal has within `timeout_ms` into `pending`: one key, or an escape
+  // sequence curses does not know, which gives nothing. Returns ERR when nothing came.
   int Fetch(int timeout_ms);
+  // Queues the codes of one key from curses, or redraws after a resize.
+  void Accept(int value, bool function_key);
   void CheckStopSignal();
   void Finish();
 };
@@ -165,19 +170,10 @@ void TerminalPlatform::Impl::Start() {
   scrollok(stdscr, FALSE);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
 
-  // Home and End as xterm, tmux, screen, rxvt and the Linux console send them, and the arrows
-  // in both cursor-key modes, where the terminal description lacks them.
-  static constexpr struct {
-    const char* sequence;
-    int key;
-  } kFallbackKeys[] = {
-      {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
-      {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END},
-      {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
-      {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
-  };
-  for (const auto& fallback : kFallbackKeys) {
-    if (key_defined(fallback.sequence) == 0) define_key(fallback.sequence, fallback.key);
+  for (const FallbackKey& fallback : FallbackKeys()) {
+    if (key_defined(fallback.sequence.c_str()) == 0) {
+      define_key(fallback.sequence.c_str(), fallback.key);
+    }
   }
 
   kind = ChooseDisplayKind(has_colors() ? tigetnum("colors") : 0, std::getenv("NO_COLOR"));
@@ -296,20 +292,51 @@ void TerminalPlatform::Impl::Render() {
 int TerminalPlatform::Impl::Fetch(int timeout_ms) {
   wtimeout(stdscr, timeout_ms);
   wint_t value = 0;
-  const int result = wget_wch(stdscr, &value);
+  const int first = wget_wch(stdscr, &value);
   CheckStopSignal();
-  if (result == ERR) return result;
-  const bool function_key = result == KEY_CODE_YES;
+  int result = first;
+  while (result != ERR) {
+    const bool function_key = result == KEY_CODE_YES;
+    if (function_key || value != keys::kEsc) {
+      Accept(static_cast<int>(value), function_key);
+      break;
+    }
+    // An ESC that curses did not make a key of. If a sequence it does not know follows, none
+    // of the sequence may reach the program: its last letter would run a command. Curses has
+    // already waited the escape delay after the ESC, so what belongs to it is here now.
+    EscapeSequence sequence;
+    wint_t introducer = 0;
+    EscapeSequence::Step step = EscapeSequence::Step::kInside;
+    wtimeout(stdscr, 0);
+    while (step == EscapeSequence::Step::kInside) {
+      result = wget_wch(stdscr, &value);
+      CheckStopSignal();
+      if (result == ERR) break;
+      step = sequence.Take(static_cast<int>(value), result == KEY_CODE_YES);
+      if (sequence.length() == 1 && step == EscapeSequence::Step::kInside) introducer = value;
+      // A terminal may split a sequence across writes; wait for the rest as curses would.
+      wtimeout(stdscr, get_escdelay());
+    }
+    if (step == EscapeSequence::Step::kEnded) break;
+    if (sequence.CutOffCountsAsTyped()) {
+      pending.push_back(keys::kEsc);
+      if (sequence.length() == 1) Accept(static_cast<int>(introducer), false);
+    }
+    // What broke the sequence off (any key, another ESC too) is taken as if just read.
+  }
+  return first;
+}
+
+void TerminalPlatform::Impl::Accept(int value, bool function_key) {
   if (function_key && value == KEY_RESIZE) {
     // ncurses has resized its screens already; the terminal's own contents after a resize
     // are anybody's guess, so repaint all of it once.
     clearok(curscr, TRUE);
     Render();
-    return result;
+    return;
   }
-  const KeyCodes codes = TranslateKey(static_cast<int>(value), function_key);
+  const KeyCodes codes = TranslateKey(value, function_key);
   for (int i = 0; i < codes.count; ++i) pending.push_back(codes.codes[i]);
-  return result;
 }
 
 void TerminalPlatform::Impl::CheckStopSignal() {

@@ -5,7 +5,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
 
 namespace quillory {
 namespace {
@@ -124,6 +126,88 @@ TEST(TerminalKeys, FunctionKeysBecomeScanCodes) {
   }
   // A function key number must not be taken for the character of the same value.
   EXPECT_EQ(TranslateKey('H', true), KeyCodes{});
+}
+
+TEST(TerminalKeys, FallbackSequencesGiveTheirScanCodes) {
+  std::map<std::string, int> key_of;
+  for (const FallbackKey& fallback : FallbackKeys()) {
+    const auto [it, added] = key_of.emplace(fallback.sequence, fallback.key);
+    EXPECT_TRUE(added || it->second == fallback.key)
+        << "two keys for " << fallback.sequence.substr(1);
+  }
+  const struct {
+    const char* sequence;
+    std::uint8_t scan;
+  } cases[] = {
+      {"\033OP", 59},     {"\033OS", 62},     {"\033[11~", 59},    {"\033[14~", 62},
+      {"\033[15~", 63},   {"\033[17~", 64},   {"\033[21~", 68},    {"\033[1;2P", 84},
+      {"\033[1;2S", 87},  {"\033O2Q", 85},    {"\033[15;2~", 88},  {"\033[21;2~", 93},
+      {"\033[1;5P", 94},  {"\033[11;5~", 94}, {"\033[15;5~", 98},  {"\033[21;5~", 103},
+      {"\033[1;3P", 104}, {"\033O3S", 107},   {"\033[19;3~", 111}, {"\033[21;3~", 113},
+      {"\033[1~", 71},    {"\033OF", 79},     {"\033[B", 80},
+  };
+  for (const auto& c : cases) {
+    const auto it = key_of.find(c.sequence);
+    ASSERT_NE(it, key_of.end()) << "no fallback for " << (c.sequence + 1);
+    EXPECT_EQ(TranslateKey(it->second, true), Ext(c.scan)) << (c.sequence + 1);
+  }
+  // Every F key with and without Shift, Ctrl or Alt has some sequence.
+  std::set<int> scans;
+  for (const auto& [sequence, key] : key_of) scans.insert(TranslateKey(key, true).codes[1]);
+  for (int scan : {59, 68, 84, 93, 94, 103, 104, 113}) EXPECT_TRUE(scans.count(scan)) << scan;
+  EXPECT_EQ(scans.size(), 40u + 6u);  // F1..F10 in 4 forms, Home, End and the arrows
+}
+
+// Feeds an ESC's followers to EscapeSequence until it says the sequence is over; a '|' in
+// `keys` stands for KEY_UP (a key curses made). Describes what became of them.
+std::string FollowEscape(const std::string& keys) {
+  EscapeSequence sequence;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const bool function_key = keys[i] == '|';
+    const auto step =
+        sequence.Take(function_key ? KEY_UP : static_cast<unsigned char>(keys[i]), function_key);
+    if (step == EscapeSequence::Step::kEnded) return "dropped " + std::to_string(i + 1);
+    if (step == EscapeSequence::Step::kNotSequence) {
+      return std::string(sequence.CutOffCountsAsTyped() ? "typed " : "dropped ") +
+             std::to_string(i) + ", then a key";
+    }
+  }
+  return std::string(sequence.CutOffCountsAsTyped() ? "typed " : "dropped ") +
+         std::to_string(sequence.length()) + ", cut off";
+}
+
+TEST(TerminalKeys, UnknownEscapeSequencesAreDroppedWhole) {
+  const struct {
+    const char* keys;
+    const char* expected;
+  } cases[] = {
+      {"[99;9~x", "dropped 6"},  // what the 'x' after it is, is for curses to say
+      {"[1;9P", "dropped 5"},    // a modifier nobody defined
+      {"[A", "dropped 2"},
+      {"[?25h", "dropped 5"},
+      {"[ q", "dropped 3"},  // an intermediate byte before the final
+      {"[1 !p", "dropped 5"},
+      {"O2P", "dropped 3"},
+      {"Ox", "dropped 2"},
+      {"[~", "dropped 2"},
+      {"x", "typed 0, then a key"},      // Alt+x
+      {"\033", "typed 0, then a key"},   // Esc twice
+      {"|", "typed 0, then a key"},      // Esc, then an arrow curses knew
+      {"", "typed 0, cut off"},          // Esc alone
+      {"[", "typed 1, cut off"},         // Alt+[
+      {"O", "typed 1, cut off"},         // Alt+O
+      {"O\033", "typed 1, then a key"},  // Alt+O, then Esc
+      {"[|", "typed 1, then a key"},
+      {"[12", "dropped 3, cut off"},
+      {"[1\r", "dropped 2, then a key"},  // Enter breaks it off
+      {"[1\x7f", "dropped 2, then a key"},
+      {"[1\xc3", "dropped 2, then a key"},
+      {"[ 1", "dropped 2, then a key"},  // no parameter after an intermediate
+      {"O;\033", "dropped 2, then a key"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FollowEscape(c.keys), c.expected) << "ESC followed by \"" << c.keys << '"';
+  }
 }
 
 TEST(TerminalPlacement, GridCentredRowOneDroppedAtTwentyFourRows) {

@@ -64,6 +64,29 @@ test_grid_on_80x25() {
   check "the pane shows the shell's screen again" "[exit 0]" "$(tmux_text 1 1 8)"
 }
 
+# Under screen (tmux's default terminal type) and linux, the descriptions lack F keys with
+# Shift, Ctrl or Alt, and linux lacks F1..F5 as tmux sends them; an escape sequence nobody
+# knows must give nothing at all, never its letters as keys.
+test_keys_the_terminal_description_lacks() {
+  local term expected
+  for term in screen linux; do
+    tmux_start -e TERM=$term -- "$demo"
+    tmux_wait_for "BOTTOM ROW" || return
+    tmux_send F1 F4 F5 F10 S-F1 S-F10 C-F1 C-F5 M-F1 M-F10 Home End
+    tmux_type $'\e[99;9~'
+    tmux_send C-S-F1 M-Up  # no codes for these
+    tmux_type $'\eO2X'
+    tmux_send Escape M-x y
+    expected="keys: 0+ 59 0+ 62 0+ 63 0+ 68 0+ 84 0+ 93 0+ 94 0+ 98 0+ 104 0+ 113"
+    expected+=" 0+ 71 0+ 79 27 27 120 121"
+    tmux_wait_for "${expected: -13}" || return
+    check "$term: keys logged, nothing of the unknown sequences" "$expected" \
+      "$(tmux_text 1 11 80)$(tmux_text 1 12 $((${#expected} - 80)))"
+    tmux_send q
+    check "$term: exit status" 0 "$(tmux_wait_exit)"
+  done
+}
+
 test_terminal_sizes() {
   tmux_start -s 100x30 -- "$demo"
   tmux_wait_for "BOTTOM ROW" || return
@@ -180,6 +203,7 @@ test_not_a_terminal() {
 }
 
 test_grid_on_80x25
+test_keys_the_terminal_description_lacks
 test_terminal_sizes
 test_monochrome_and_eight_colours
 test_plain_locale
