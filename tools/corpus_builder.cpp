@@ -44,16 +44,26 @@ constexpr std::size_t kMaxVolumeBytes = quillory::kMaxVolumeBytes;
 // Fortune prose is wrapped at 72..78 columns; a line shorter than this inside a block that
 // has to be re-wrapped marks verse or a layout that re-wrapping would spoil.
 constexpr int kMinProseLine = 45;
+// Inside a paragraph every line but the last reaches about this far: a sentence that ends
+// well before it closes a line of a list, and a first line this wide that leaves its
+// sentence open goes on in the deeper indented lines under it (a hanging indent).
+constexpr int kMinWrappedLine = 60;
+// The longest definition-like entry (a heading and a colon) that fills up the dictionary.
+constexpr int kMaxDefinitionLikeLines = 4;
 
 // Files that are drawings or not English reading matter.
 const std::set<std::string> kSkippedFiles = {"art", "ascii-art", "ethnic", "translate-me"};
+// Files whose entries are on a section's theme by where they are filed.
+const std::set<std::string> kThemedFiles = {"definitions", "love", "men-women"};
 
 struct Candidate {
   std::string file;
   int position = 0;  // entry number inside its file
   std::vector<std::string> lines;
-  std::string lower;  // the text lower-cased, lines joined by '\n', for theme tests
+  std::string lower;  // the text without its attributions, lower-cased, for theme tests
+  std::string key;    // the letters and digits of `lower`: near-duplicates share it
   bool attributed = false;
+  int definition = 0;      // how much the entry looks like a dictionary entry (DefinitionForm)
   std::size_t stored = 0;  // plain stored bytes: leading CR LF, lines with CR LF, '}'
   std::uint64_t hash = 0;
   bool taken = false;
@@ -75,6 +85,10 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
+bool IsLetter(char c) {
+  return c >= 'a' && c <= 'z';
+}
+
 bool StartsWithBlank(std::string_view s) {
   return !s.empty() && (s[0] == ' ' || s[0] == '\t');
 }
@@ -84,17 +98,216 @@ bool IsAttribution(std::string_view line) {
   return first != std::string_view::npos && line.substr(first, 2) == "--";
 }
 
-// Fills the words of one block to kMaxColumns, the first line after `indent`, attribution
-// continuations a little further in. False when a word alone is too wide.
-bool FillBlock(const std::vector<std::string>& block, std::vector<std::string>& out) {
-  const std::string& head = block[0];
-  std::string indent = head.substr(0, head.find_first_not_of(" \t"));
-  const bool attribution = IsAttribution(head);
-  if (attribution && Columns(indent) > 8) indent = "\t";
-  std::string body;
-  for (const std::string& line : block) {
+std::string Indentation(const std::string& line) {
+  return line.substr(0, line.find_first_not_of(" \t"));
+}
+
+// A run of lines that belong together: a prose paragraph, an attribution with the lines
+// that continue it, or (with no lines) an empty line.
+struct Paragraph {
+  std::vector<std::string> lines;
+  bool attribution = false;
+  std::string continuation;  // the indentation of its lines after the first
+};
+
+bool EndsWith(const std::string& line, char c) {
+  return !line.empty() && line.back() == c;
+}
+
+// Where the text starts after a label that opens a line of a dialogue, an interview, a chat
+// or a list ("Q:", "Norm:  Hey", "A.  Borofkin.", "<Viiru> wolfie", "* ", "(7)\tYou",
+// "12. Then"), or 0 when the line has none.
+std::size_t LabelEnd(const std::string& line) {
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  auto alpha = [&line](std::size_t at) {
+    return at < line.size() && std::isalpha(static_cast<unsigned char>(line[at]));
+  };
+  auto digit = [&line](std::size_t at) {
+    return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]));
+  };
+  std::size_t min_gap = 1;
+  if (std::isupper(static_cast<unsigned char>(line[i]))) {
+    const std::size_t name = i;
+    while (alpha(i) && i - name < 12) ++i;
+    // A second name: "Nurse Donna:"
+    if (i + 1 < line.size() && line[i] == ' ' &&
+        std::isupper(static_cast<unsigned char>(line[i + 1]))) {
+      const std::size_t second = ++i;
+      while (alpha(i) && i - second < 12) ++i;
+      if (i >= line.size() || line[i] != ':') return 0;
+    }
+    if (i < line.size() && line[i] == '.' && i == name + 1) {
+      min_gap = 2;  // "A.  Borofkin.", not "A. Smith said"
+    } else if (i >= line.size() || line[i] != ':') {
+      return 0;
+    }
+    ++i;
+  } else if (line[i] == '<') {
+    // A nick in a chat log: "<Viiru> wolfie: ..."
+    const std::size_t close = line.find('>', i);
+    if (close == std::string::npos || close > i + 16 || line.find(' ', i) < close) return 0;
+    i = close + 1;
+  } else if (line[i] == '*' && i + 1 < line.size() && line[i + 1] == ' ') {
+    ++i;
+  } else if (line[i] == '(') {
+    const std::size_t inside = ++i;
+    while ((digit(i) || alpha(i)) && i - inside < 3) ++i;
+    if (i == inside || i >= line.size() || line[i] != ')') return 0;
+    ++i;
+  } else if (digit(i)) {
+    const std::size_t number = i;
+    while (digit(i) && i - number < 2) ++i;
+    if (i >= line.size() || (line[i] != '.' && line[i] != ')')) return 0;
+    ++i;
+  } else {
+    return 0;
+  }
+  if (i == line.size()) return i;
+  const std::size_t text = line.find_first_not_of(' ', i);
+  if (text == std::string::npos || text - i < min_gap) return 0;
+  return text;
+}
+
+bool EndsSentence(const std::string& line) {
+  return !line.empty() && std::string_view(".?!\"')]").find(line.back()) != std::string::npos;
+}
+
+// A short line that ends in a colon heads what follows ("Humor in the Court:").
+bool IsHeading(const std::string& line) {
+  return EndsWith(line, ':') && Columns(line) < kMinProseLine;
+}
+
+// Which lines open an attribution. An entry never opens with one, and a "--" at the start
+// of a line is a dash where it goes on with a sentence left open ("... all excited about
+// nothing" / "-- and then marry him.") or where it marks the items of a list of such lines.
+std::vector<bool> AttributionLines(const std::vector<std::string>& lines) {
+  std::vector<bool> opens(lines.size(), false);
+  bool dashes = false;  // the entry's "--" lines at the margin are the marks of a list
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!IsAttribution(lines[i])) continue;
+    const bool at_margin = lines[i][0] == '-';
+    if (i == 0 || (at_margin && dashes)) {
+      dashes = dashes || at_margin;
+      continue;
+    }
+    const std::string& previous = lines[i - 1];
+    opens[i] = !at_margin || previous.empty() || StartsWithBlank(previous) ||
+               IsAttribution(previous) || EndsSentence(previous);
+  }
+  return opens;
+}
+
+// Splits an entry into paragraphs by indentation. An entry either indents the first line of
+// each paragraph ("\tFirst line" then "continuation"), or indents a whole body under its
+// head line (the lines under "Absentee, n.:" all start with a TAB); which one shows where a
+// wrapped line is followed by a shallower one that goes on with its sentence. An empty
+// line, an attribution, a labelled line ("Q:", "(7)"), the line after a heading, or a line
+// indented otherwise than the paragraph's continuation starts a new paragraph, and a run of
+// lines that each hold whole sentences is a list of one-line paragraphs. An attribution
+// goes on over the lines under its "--" (but not a "[...]" note). Each paragraph gets the
+// indentation its wrapped lines continue at.
+std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
+  bool first_lines_indented = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& previous = lines[i - 1];
+    const std::string& line = lines[i];
+    if (previous.empty() || line.empty() || IsAttribution(previous) || IsAttribution(line)) {
+      continue;
+    }
     const std::size_t first = line.find_first_not_of(" \t");
-    if (!body.empty()) body += ' ';
+    if (Columns(Indentation(line)) < Columns(Indentation(previous)) &&
+        Columns(previous) >= kMinProseLine && !IsHeading(line) &&
+        (std::islower(static_cast<unsigned char>(line[first])) || !EndsSentence(previous))) {
+      first_lines_indented = true;
+    }
+  }
+  const std::vector<bool> attributions = AttributionLines(lines);
+  std::vector<Paragraph> paragraphs;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) {
+      paragraphs.emplace_back();
+      continue;
+    }
+    const bool attribution = attributions[i];
+    const int indent = Columns(Indentation(line));
+    bool joins = false;
+    if (!paragraphs.empty() && !paragraphs.back().lines.empty() && !attribution &&
+        LabelEnd(line) == 0) {
+      const Paragraph& p = paragraphs.back();
+      const std::string& head = p.lines[0];
+      const int first = Columns(Indentation(head));
+      const std::string& last = p.lines.back();
+      if (IsHeading(last)) {
+        joins = false;
+      } else if (p.attribution) {
+        // "[Once is too often.  Ed.]" under an attribution is a note of its own.
+        joins = indent > first || (indent == first && line[Indentation(line).size()] != '[');
+      } else if (EndsSentence(last) && Columns(last) < kMinWrappedLine &&
+                 indent == Columns(Indentation(last))) {
+        // One sentence a line, well short of where prose is wrapped: a list.
+        joins = false;
+      } else if (p.lines.size() > 1) {
+        joins = indent == Columns(Indentation(p.lines[1]));
+      } else if (indent > first) {
+        // A hanging indent: a wrapped first line goes on under its label ("Q.  ...").
+        joins = Columns(head) >= kMinWrappedLine && !EndsSentence(head);
+      } else if (first_lines_indented) {
+        joins = indent < first || indent == 0;
+      } else {
+        joins = true;
+      }
+    }
+    if (!joins) paragraphs.push_back(Paragraph{{}, attribution, {}});
+    paragraphs.back().lines.push_back(line);
+  }
+  // A run of lines that each hold whole sentences is a list, one item a line.
+  std::vector<Paragraph> split;
+  for (Paragraph& p : paragraphs) {
+    bool list = !p.attribution && p.lines.size() > 1;
+    for (std::size_t i = 0; i < p.lines.size() && list; ++i) {
+      const std::string& line = p.lines[i];
+      const char opening = line[line.find_first_not_of(" \t")];
+      list = EndsSentence(line) && !line.ends_with("...") &&
+             !std::islower(static_cast<unsigned char>(opening));
+    }
+    if (!list) {
+      split.push_back(std::move(p));
+      continue;
+    }
+    for (std::string& line : p.lines) split.push_back(Paragraph{{std::move(line)}, false, {}});
+  }
+  for (Paragraph& p : split) {
+    if (p.lines.empty()) continue;
+    const std::string& head = p.lines[0];
+    if (p.lines.size() > 1) {
+      p.continuation = Indentation(p.lines[1]);
+    } else if (p.attribution) {
+      p.continuation = Indentation(head) + "   ";  // under the name, past the "-- "
+    } else if (const std::size_t text = LabelEnd(head); text > 0) {
+      // Under the text after the label, as a list or a dialogue is laid out.
+      p.continuation = std::string(static_cast<std::size_t>(Columns(head.substr(0, text))), ' ');
+    } else if (!first_lines_indented) {
+      // A body under its head line ("Absentee, n.:") hangs at its own indentation.
+      p.continuation = Indentation(head);
+    }
+  }
+  return split;
+}
+
+// Fills the words of one paragraph to kMaxColumns: the first line keeps its indentation and
+// the others take `continuation`. False when a word alone is too wide.
+bool FillParagraph(const std::vector<std::string>& paragraph, const std::string& continuation,
+                   std::vector<std::string>& out) {
+  std::string body;
+  for (const std::string& line : paragraph) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    // A word broken at its own hyphen ("well-" / "known") joins up again.
+    const bool hyphenated = body.size() >= 2 && body.back() == '-' &&
+                            std::isalpha(static_cast<unsigned char>(body[body.size() - 2])) &&
+                            std::isalpha(static_cast<unsigned char>(line[first]));
+    if (!body.empty() && !hyphenated) body += ' ';
     body += line.substr(first);
   }
   // Words keep the spacing that followed them (two spaces after a full stop stay two).
@@ -110,8 +323,7 @@ bool FillBlock(const std::vector<std::string>& block, std::vector<std::string>& 
     gaps.push_back(body.substr(word_end, next - word_end));
     i = next;
   }
-  const std::string continuation = attribution ? indent + "   " : "";
-  std::string line = indent;
+  std::string line = Indentation(paragraph[0]);
   bool line_has_word = false;
   for (std::size_t w = 0; w < words.size(); ++w) {
     std::string trial = line;
@@ -131,11 +343,12 @@ bool FillBlock(const std::vector<std::string>& block, std::vector<std::string>& 
   return true;
 }
 
-bool LooksLikeLayout(std::string_view line) {
-  // Runs of spaces inside a line, other than after punctuation, align columns.
-  const std::size_t first = line.find_first_not_of(" \t");
+bool LooksLikeLayout(const std::string& line) {
+  // Runs of spaces inside a line, other than after punctuation or a label, align columns.
+  const std::size_t label_end = LabelEnd(line);
+  const std::size_t first = std::max(line.find_first_not_of(" \t"), label_end);
   for (std::size_t i = first + 1; i + 1 < line.size(); ++i) {
-    if (line[i] == ' ' && line[i + 1] == ' ' &&
+    if (line[i] == ' ' && line[i + 1] == ' ' && line[i - 1] != ' ' &&
         std::string_view(".?!:;,\"')").find(line[i - 1]) == std::string_view::npos) {
       return true;
     }
@@ -143,39 +356,33 @@ bool LooksLikeLayout(std::string_view line) {
   return false;
 }
 
-// Re-wraps the prose blocks that are too wide; false when a too-wide block is verse, a
-// table or a drawing.
+// Re-wraps, each as one whole, the paragraphs that are too wide; false when a too-wide
+// paragraph is verse, a table or a drawing.
 bool Rewrap(std::vector<std::string>& lines) {
-  std::vector<std::vector<std::string>> blocks;  // an empty block stands for an empty line
-  for (const std::string& line : lines) {
-    if (line.empty()) {
-      blocks.emplace_back();
-      continue;
-    }
-    if (blocks.empty() || blocks.back().empty() || StartsWithBlank(line)) blocks.emplace_back();
-    blocks.back().push_back(line);
-  }
+  const std::vector<Paragraph> paragraphs = SplitParagraphs(lines);
   std::vector<std::string> out;
-  for (const auto& block : blocks) {
-    if (block.empty()) {
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    const std::vector<std::string>& paragraph = paragraphs[p].lines;
+    if (paragraph.empty()) {
       out.emplace_back();
       continue;
     }
-    const bool too_wide = std::any_of(
-        block.begin(), block.end(), [](const std::string& l) { return Columns(l) > kMaxColumns; });
+    const bool too_wide = std::any_of(paragraph.begin(), paragraph.end(),
+                                      [](const auto& l) { return Columns(l) > kMaxColumns; });
     if (!too_wide) {
-      out.insert(out.end(), block.begin(), block.end());
+      out.insert(out.end(), paragraph.begin(), paragraph.end());
       continue;
     }
-    if (!IsAttribution(block[0])) {
-      for (std::size_t i = 0; i + 1 < block.size(); ++i) {
-        if (Columns(block[i]) < kMinProseLine) return false;
+    // Prose is wrapped wide, so a short line before the last is verse or a list.
+    if (!paragraphs[p].attribution) {
+      for (std::size_t i = 0; i + 1 < paragraph.size(); ++i) {
+        if (Columns(paragraph[i]) < kMinProseLine) return false;
       }
     }
-    for (const std::string& l : block) {
+    for (const std::string& l : paragraph) {
       if (LooksLikeLayout(l)) return false;
     }
-    if (!FillBlock(block, out)) return false;
+    if (!FillParagraph(paragraph, paragraphs[p].continuation, out)) return false;
   }
   lines = std::move(out);
   return true;
@@ -206,7 +413,69 @@ struct ReadStats {
   int rejected_length = 0;
   int duplicates = 0;
   int rewrapped = 0;
+  int attribution_only = 0;
 };
+
+// How a dictionary entry begins, weakest to strongest.
+enum DefinitionForm {
+  kNoDefinition,
+  kDefinitionLike,  // a heading that ends in ':' ("The Official MBA Handbook on ...:")
+  kTerm,            // a short term and a colon ("Ambiguity:", "Acceptance testing:")
+  kPartOfSpeech,    // a head word and its part of speech ("Absentee, n.:", "Adore, v.:")
+};
+
+// Words that mark a law, a rule or a saying filed among the definitions rather than a
+// definition of a term.
+const std::set<std::string> kSayingWords = {
+    "law",       "laws",        "rule",        "rules",       "axiom",      "axioms",   "principle",
+    "corollary", "observation", "admonition",  "admonitions", "proverb",    "addendum", "maxim",
+    "theorem",   "postulate",   "lemma",       "dictum",      "effect",     "qotd",     "paradox",
+    "koan",      "question",    "commandment", "guidelines",  "truism",     "fallacy",  "syndrome",
+    "credo",     "distinction", "collection",  "constant",    "department", "tip",      "trivia",
+    "facts",     "handbook",    "theory",      "bumper",      "sticker",    "motto",    "re",
+};
+const std::set<std::string> kPartsOfSpeech = {"n",    "v",    "vt",   "vi",     "adj", "adv",
+                                              "prep", "pron", "conj", "interj", "pl",  "pl.n",
+                                              "n.pl", "abbr", "v.t",  "v.i"};
+
+// Classifies an entry by its first line.
+DefinitionForm DefinitionFormOf(const std::string& first_line) {
+  const std::size_t start = first_line.find_first_not_of(" \t");
+  const std::string line = first_line.substr(start);
+  if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0]))) return kNoDefinition;
+  const std::size_t colon = line.find(':');
+  const std::string head = line.substr(0, colon);
+  std::vector<std::string> words;  // lower-cased, without the dots and commas around them
+  {
+    std::string word;
+    for (char ch : head + ' ') {
+      if (ch == ' ' || ch == ',' || ch == '(' || ch == ')') {
+        while (!word.empty() && word.back() == '.') word.pop_back();
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+      } else {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      }
+    }
+  }
+  if (words.empty()) return kNoDefinition;
+  for (const std::string& w : words) {
+    if (kSayingWords.count(w)) return kNoDefinition;
+    // "Murphy's", "Agnes'": a law named after someone.
+    if (w.size() >= 2 && (w.ends_with("'s") || w.back() == '\'')) return kNoDefinition;
+  }
+  const bool has_comma = head.find(',') != std::string::npos;
+  if (has_comma && words.size() >= 2 && kPartsOfSpeech.count(words.back())) return kPartOfSpeech;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if ((words[i] == "n" || words[i] == "adj" || words[i] == "v") &&
+        head.find(", " + words[i] + ".") != std::string::npos) {
+      return kPartOfSpeech;
+    }
+  }
+  if (colon == std::string::npos) return kNoDefinition;
+  if (words.size() <= 4 && !has_comma) return kTerm;
+  return line.back() == ':' ? kDefinitionLike : kNoDefinition;
+}
 
 // One fortune entry as it stood in its file, cleaned up and brought within the limits, or
 // nothing when it cannot be.
@@ -218,7 +487,6 @@ bool MakeCandidate(const std::vector<std::string>& raw, Candidate& c, ReadStats&
   if (lines.empty()) return false;
   ++stats.entries;
   for (const std::string& line : lines) {
-    bool text_seen = false;
     for (unsigned char ch : line) {
       // Only plain ASCII: 127..254 are Dictionary codes, and '}' and '~' have a meaning.
       const bool printable = ch >= 32 && ch <= 126 && ch != '}' && ch != '~';
@@ -226,13 +494,25 @@ bool MakeCandidate(const std::vector<std::string>& raw, Candidate& c, ReadStats&
         ++stats.rejected_characters;
         return false;
       }
-      // A TAB after text aligns to a tab stop, which eight spaces would not reproduce.
-      if (ch == '\t' && text_seen) {
-        ++stats.rejected_layout;
-        return false;
-      }
-      if (ch != ' ' && ch != '\t') text_seen = true;
     }
+  }
+  // A TAB after text aligns to the next tab stop, which LoadEntry's eight spaces would not
+  // reproduce: spaces up to that stop do.
+  for (std::string& line : lines) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    std::string expanded = line.substr(0, first);
+    int column = Columns(expanded);
+    for (std::size_t i = first; i < line.size(); ++i) {
+      if (line[i] == '\t') {
+        do {
+          expanded += ' ';
+        } while (++column % 8 != 0);
+      } else {
+        expanded += line[i];
+        ++column;
+      }
+    }
+    line = std::move(expanded);
   }
   const bool too_wide = std::any_of(lines.begin(), lines.end(),
                                     [](const std::string& l) { return Columns(l) > kMaxColumns; });
@@ -254,12 +534,46 @@ bool MakeCandidate(const std::vector<std::string>& raw, Candidate& c, ReadStats&
     c.stored += l.size() + 2;
     joined += l;
     joined += '\n';
-    if (IsAttribution(l)) c.attributed = true;
   }
   c.hash = TextHash(joined);
-  c.lower = joined;
-  for (char& ch : c.lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // Themes and duplicates are judged on what the entry says, not on who said it or where:
+  // a title like "Time Enough for Love" makes no love story.
+  for (const Paragraph& p : SplitParagraphs(c.lines)) {
+    if (p.attribution) c.attributed = true;
+    if (p.attribution || p.lines.empty()) continue;
+    for (const std::string& l : p.lines) {
+      for (char ch : l) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        c.lower += lower;
+        if (IsLetter(lower) || (lower >= '0' && lower <= '9')) c.key += lower;
+      }
+      c.lower += '\n';
+    }
+  }
+  // Nothing to read: a name alone ("-- Owen Meredith") or no letters at all.
+  if (c.key.empty() || (c.lines.size() == 1 && IsAttribution(c.lines[0]))) {
+    ++stats.attribution_only;
+    return false;
+  }
+  c.definition = DefinitionFormOf(c.lines[0]);
   return true;
+}
+
+// True when `key` repeats an entry already kept: the same letters and digits, or the same
+// with a little more at the end (an attribution run into the text, "-W. C. Fields").
+bool IsNearDuplicate(const std::set<std::string>& seen, const std::string& key) {
+  constexpr std::size_t kMinShared = 30;
+  constexpr std::size_t kMaxTail = 60;
+  // The kept keys that start with `key` follow it directly in order.
+  const auto after = seen.lower_bound(key);
+  if (after != seen.end() && after->starts_with(key) &&
+      (*after == key || (key.size() >= kMinShared && after->size() - key.size() <= kMaxTail))) {
+    return true;
+  }
+  for (std::size_t tail = 1; tail <= kMaxTail && key.size() >= kMinShared + tail; ++tail) {
+    if (seen.count(key.substr(0, key.size() - tail))) return true;
+  }
+  return false;
 }
 
 std::vector<Candidate> ReadFortunes(const std::filesystem::path& folder, ReadStats& stats) {
@@ -272,9 +586,15 @@ std::vector<Candidate> ReadFortunes(const std::filesystem::path& folder, ReadSta
     if (kSkippedFiles.count(name)) continue;
     names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
+  // The themed files come first, so that of two copies of an entry the one kept is the one
+  // filed under its theme.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const bool a_themed = kThemedFiles.count(a) > 0;
+    const bool b_themed = kThemedFiles.count(b) > 0;
+    return a_themed != b_themed ? a_themed : a < b;
+  });
   std::vector<Candidate> candidates;
-  std::set<std::uint64_t> seen;
+  std::set<std::string> seen;  // the keys of the entries kept
   for (const std::string& name : names) {
     std::ifstream in(folder / name, std::ios::binary);
     if (!in) Fail("cannot read " + (folder / name).string());
@@ -286,7 +606,8 @@ std::vector<Candidate> ReadFortunes(const std::filesystem::path& folder, ReadSta
       c.file = name;
       c.position = ++position;
       if (MakeCandidate(raw, c, stats)) {
-        if (seen.insert(c.hash).second) {
+        if (!IsNearDuplicate(seen, c.key)) {
+          seen.insert(c.key);
           candidates.push_back(std::move(c));
         } else {
           ++stats.duplicates;
@@ -313,10 +634,6 @@ struct WordPattern {
   bool whole;
 };
 
-bool IsLetter(char c) {
-  return c >= 'a' && c <= 'z';
-}
-
 bool Mentions(const Candidate& c, const std::vector<WordPattern>& patterns) {
   for (const WordPattern& p : patterns) {
     for (std::size_t at = c.lower.find(p.stem); at != std::string::npos;
@@ -330,15 +647,16 @@ bool Mentions(const Candidate& c, const std::vector<WordPattern>& patterns) {
   return false;
 }
 
+// Only words that mean marriage wherever they stand: "wed" is also Wednesday, a widow or an
+// anniversary may have nothing to do with one; a "mate's" is a spouse's.
 const std::vector<WordPattern> kMarriageWords = {
     {"marry", false},     {"marri", false},    {"marital", false},  {"wife", true},
-    {"wives", true},      {"husband", false},  {"wedding", false},  {"wedlock", false},
-    {"wed", true},        {"newlywed", false}, {"bride", false},    {"groom", true},
-    {"divorc", false},    {"spouse", false},   {"matrimon", false}, {"honeymoon", false},
-    {"bachelor", false},  {"monogam", false},  {"bigam", false},    {"polygam", false},
-    {"alimony", false},   {"in-law", false},   {"fianc", false},    {"nuptial", false},
-    {"spinster", false},  {"adulter", false},  {"widow", false},    {"anniversar", false},
-    {"mother-in", false},
+    {"wives", true},      {"husband", true},   {"husbands", true},  {"wedding", false},
+    {"wedded", true},     {"wedlock", false},  {"newlywed", false}, {"bride", false},
+    {"groom", true},      {"divorc", false},   {"spouse", false},   {"matrimon", false},
+    {"honeymoon", false}, {"bachelor", false}, {"monogam", false},  {"bigam", false},
+    {"polygam", false},   {"alimony", false},  {"in-law", false},   {"fianc", false},
+    {"nuptial", false},   {"adulter", false},  {"elope", false},    {"mate's", true},
 };
 const std::vector<WordPattern> kLoveWords = {
     {"love", true},  {"lover", true}, {"lovers", true},
@@ -355,7 +673,10 @@ Theme ThemeOf(const Candidate& c) {
   if (Mentions(c, kMarriageWords)) return kMarriage;
   if (c.file == "love" || Mentions(c, kLoveWords)) return kLove;
   if (c.file == "men-women" || Mentions(c, kMenWomenWords)) return kMenWomen;
-  if (c.file == "definitions") return kDefinitions;
+  // The laws, rules and quotes of the day filed among the definitions are assorted reading.
+  if ((c.file == "definitions" && c.definition != kNoDefinition) || c.definition == kPartOfSpeech) {
+    return kDefinitions;
+  }
   return kAssorted;
 }
 
@@ -434,13 +755,19 @@ Selection Select(std::vector<Candidate>& candidates) {
       for (Candidate* c : themes[rule.theme]) {
         if (c->taken) continue;
         if (strict && rule.unattributed && c->attributed) continue;
-        if (static_cast<int>(c->lines.size()) > rule.max_text_lines) continue;
+        const int lines = static_cast<int>(c->lines.size());
+        if (lines > rule.max_text_lines) continue;
+        if (rule.theme == kDefinitions && c->definition < kTerm &&
+            (strict || lines > kMaxDefinitionLikeLines)) {
+          continue;
+        }
         pool.push_back(c);
       }
       return pool;
     };
     std::vector<Candidate*> pool = eligible(true);
-    // An "of my own" section short of unattributed entries takes attributed ones too.
+    // An "of my own" section short of unattributed entries takes attributed ones too, the
+    // dictionary short of defined terms takes short definition-like entries.
     if (pool.size() < count) pool = eligible(false);
     selection.pool_sizes[rule.section] = static_cast<int>(pool.size());
     if (pool.size() < count) {
@@ -849,6 +1176,14 @@ int main(int argc, char** argv) {
 
   ReadStats stats;
   std::vector<Candidate> candidates = ReadFortunes(fortune_dir, stats);
+  // Printed before the choice, so that a build short of entries shows what was left out.
+  std::printf(
+      "corpus builder: %d fortune entries read, %zu fit the limits (%d re-wrapped); left "
+      "out: %d for their characters, %d for their layout, %d too long, %d duplicates, %d "
+      "with no text but an attribution\n",
+      stats.entries, candidates.size(), stats.rewrapped, stats.rejected_characters,
+      stats.rejected_layout, stats.rejected_length, stats.duplicates, stats.attribution_only);
+  std::fflush(stdout);
   const Selection selection = Select(candidates);
 
   // The entries in section order, flowing through the Volumes.
@@ -962,11 +1297,6 @@ int main(int argc, char** argv) {
   // The size report, for the build log.
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf(
-      "corpus builder: %d fortune entries read, %zu fit the limits (%d re-wrapped); left "
-      "out: %d for their characters, %d for their layout, %d too long, %d duplicates\n",
-      stats.entries, candidates.size(), stats.rewrapped, stats.rejected_characters,
-      stats.rejected_layout, stats.rejected_length, stats.duplicates);
   std::size_t plain_total = 0;
   std::size_t encoded_total = 0;
   for (int v = 0; v < kVolumeCount; ++v) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "corpus/corpus.h"
 
@@ -91,6 +95,84 @@ TEST(ShippedCorpusTest, EveryEntryWithinLimits) {
         ASSERT_TRUE(line[i] >= 32 && line[i] <= 126 && line[i] != '}' && line[i] != '~')
             << "entry " << n << " line " << l << " code " << int{line[i]};
       }
+    }
+  }
+}
+
+std::vector<std::string> EntryText(CorpusState& corpus, std::uint16_t n) {
+  LoadEntry(corpus, n);
+  std::vector<std::string> lines;
+  for (int l = 1; l <= corpus.LineCount; ++l) lines.push_back(corpus.EntryLines[l].str());
+  return lines;
+}
+
+std::size_t TextStart(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  return first == std::string_view::npos ? line.size() : first;
+}
+
+bool IsAttributionLine(std::string_view line) {
+  return line.substr(TextStart(line), 2) == "--";
+}
+
+// The letters and digits of an entry, lower-cased, without its attributions (a "--" line
+// and the lines indented under it): two copies of a quotation that differ in spacing,
+// wrapping, punctuation or in who is named share it.
+std::string NormalisedText(const std::vector<std::string>& lines) {
+  std::string key;
+  std::size_t attribution_indent = std::string::npos;  // npos: outside an attribution
+  for (const std::string& line : lines) {
+    if (line.empty()) {
+      attribution_indent = std::string::npos;
+      continue;
+    }
+    if (IsAttributionLine(line)) {
+      attribution_indent = TextStart(line);
+      continue;
+    }
+    if (attribution_indent != std::string::npos && TextStart(line) > attribution_indent) continue;
+    attribution_indent = std::string::npos;
+    for (char c : line) {
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+    }
+  }
+  return key;
+}
+
+TEST(ShippedCorpusTest, NoEntryAppearsTwice) {
+  CorpusState corpus = ShippedState();
+  std::map<std::string, std::uint16_t> first_with;
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    const std::string key = NormalisedText(EntryText(corpus, n));
+    EXPECT_FALSE(key.empty()) << "entry " << n << " holds nothing but an attribution";
+    const auto [at, fresh] = first_with.emplace(key, n);
+    EXPECT_TRUE(fresh) << "entries " << at->second << " and " << n << " hold the same text";
+  }
+}
+
+// Re-wrapping a paragraph line by line leaves a word or two stranded on a short line in the
+// middle of a sentence ("... had the forethought to" / "remove" / "himself from ..."); a
+// paragraph wrapped as a whole never does.
+TEST(ShippedCorpusTest, NoWordsStrandedByRewrapping) {
+  CorpusState corpus = ShippedState();
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    const std::vector<std::string> lines = EntryText(corpus, n);
+    for (std::size_t l = 1; l + 1 < lines.size(); ++l) {
+      const std::string& before = lines[l - 1];
+      const std::string& line = lines[l];
+      const std::string& after = lines[l + 1];
+      if (before.empty() || line.empty() || after.empty() || IsAttributionLine(before) ||
+          IsAttributionLine(line) || IsAttributionLine(after)) {
+        continue;
+      }
+      const std::size_t text = line.size() - TextStart(line);
+      const auto last = static_cast<unsigned char>(line.back());
+      const bool sentence_open = std::isalnum(last) || last == ',';
+      const bool goes_on = std::islower(static_cast<unsigned char>(after[TextStart(after)]));
+      EXPECT_FALSE(before.size() >= 50 && text <= 20 && sentence_open && goes_on)
+          << "entry " << n << " line " << l + 1 << " strands \"" << line << "\"";
     }
   }
 }
