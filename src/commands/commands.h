@@ -14,9 +14,16 @@ namespace quillory {
 void InstallCommands(Program& program);
 
 // --- Message line (row 25) ---
+inline constexpr int kMessageRow = 25;
+
 void ClearMessageLine(Program& program);
 // Shows the message with ".  Press Esc." until a plain Esc, then the status bar again.
 void ShowMessageWaitEsc(Program& program, std::string_view message);
+// A one-key question at column 25 of row 25, light grey on black, with the cursor on its
+// last character (the default answer). Reads keys until Enter, Esc or one of `answers`
+// (capitals; a..z count as A..Z; extended keys never count) and returns it upper-cased.
+// The question stays on the row.
+std::uint8_t AskOneKey(Program& program, std::string_view question, std::string_view answers);
 // A 40-cell text field at column 12 of row 25; sets PromptExitKey. Leaves the row blank.
 std::string PromptInput(Program& program, std::string_view prompt, std::string_view initial);
 

@@ -14,7 +14,7 @@ namespace quillory {
 
 namespace {
 
-constexpr int kMessageRow = 25;
+constexpr int kQuestionColumn = 25;
 constexpr int kPromptColumn = 12;
 constexpr int kPromptFieldLength = 40;
 constexpr int kGotoColumn = 20;
@@ -46,6 +46,27 @@ void ShowMessageWaitEsc(Program& program, std::string_view message) {
     if (key == keys::kEsc && !console.ExtendedKey) break;
   }
   ShowStatusLines(program);
+}
+
+std::uint8_t AskOneKey(Program& program, std::string_view question, std::string_view answers) {
+  Console& console = program.console;
+  ClearMessageLine(program);
+  console.CurrentAttr = MakeAttr(7, 0);
+  console.MoveCursor(kQuestionColumn, kMessageRow);
+  console.Write(question);
+  console.MoveCursor(console.CursorColumn() - 1, console.CursorRow());
+  console.CursorOn();
+  std::uint8_t key = 0;
+  for (;;) {
+    key = UpperCaseChar(console.ReadKeyCode());
+    // Home's scan code is the code of "G" and Shift+F6's that of "Y": extended keys are
+    // never answers.
+    if (console.ExtendedKey) continue;
+    if (key == keys::kEnter || key == keys::kEsc) break;
+    if (answers.find(static_cast<char>(key)) != std::string_view::npos) break;
+  }
+  console.CursorOff();
+  return key;
 }
 
 std::string PromptInput(Program& program, std::string_view prompt, std::string_view initial) {

@@ -13,22 +13,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMargin = "        ";
 
 // Asks whether to append to the existing file, with the cursor on the default answer.
-// Returns true for Enter or Y, false for Esc or N; every other key is ignored.
+// True for Enter or Y, false for Esc or N.
 bool AskAppend(Program& program) {
-  Console& console = program.console;
-  ClearMessageLine(program);
-  console.CursorOn();
-  console.MoveCursor(25, 25);
-  console.CurrentAttr = MakeAttr(7, 0);
-  console.Write("Append to existing file? (Y/N) Y");
-  console.MoveCursor(console.CursorColumn() - 1, console.CursorRow());
-  std::uint8_t key = 0;
-  for (;;) {
-    key = UpperCaseChar(console.ReadKeyCode());
-    if (console.ExtendedKey) continue;
-    if (key == keys::kEnter || key == keys::kEsc || key == 'N' || key == 'Y') break;
-  }
-  console.CursorOff();
+  const std::uint8_t key = AskOneKey(program, "Append to existing file? (Y/N) Y", "YN");
   return key == keys::kEnter || key == 'Y';
 }
 

@@ -18,8 +18,6 @@ namespace quillory {
 
 namespace {
 
-constexpr int kMessageRow = 25;
-constexpr int kQuestionColumn = 25;
 constexpr int kSearchingColumn = 32;
 constexpr int kCounterColumn = 43;
 constexpr std::uint8_t kPlainAttr = MakeAttr(7, 0);
@@ -27,37 +25,13 @@ constexpr int kFailurePauseMs = 1500;
 
 // The range question: returns with PromptExitKey 27 on Esc, SearchGlobal set otherwise.
 void AskSearchRange(Program& program) {
-  Console& console = program.console;
   SearchState& search = program.search;
-
-  ClearMessageLine(program);
-  console.CurrentAttr = kPlainAttr;
-  console.MoveCursor(kQuestionColumn, kMessageRow);
-  console.Write("<G>lobal or <L>ocal search? ");
-  console.Write(search.SearchGlobal ? "G" : "L");
-  console.MoveCursor(console.CursorColumn() - 1, console.CursorRow());
-  console.CursorOn();
-
-  for (;;) {
-    const std::uint8_t key = UpperCaseChar(console.ReadKeyCode());
-    // Home's scan code is the code of 'G', so extended keys must never count as answers.
-    if (console.ExtendedKey) continue;
-    if (key == keys::kEsc) {
-      program.message.PromptExitKey = keys::kEsc;
-      break;
-    }
-    if (key == keys::kEnter) break;
-    if (key == 'G') {
-      search.SearchGlobal = true;
-      break;
-    }
-    if (key == 'L') {
-      search.SearchGlobal = false;
-      break;
-    }
-  }
-
-  console.CursorOff();
+  const std::string question =
+      std::string("<G>lobal or <L>ocal search? ") + (search.SearchGlobal ? "G" : "L");
+  const std::uint8_t key = AskOneKey(program, question, "GL");
+  if (key == keys::kEsc) program.message.PromptExitKey = keys::kEsc;
+  if (key == 'G') search.SearchGlobal = true;
+  if (key == 'L') search.SearchGlobal = false;
   ClearMessageLine(program);
 }
 
