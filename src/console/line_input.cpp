@@ -193,7 +193,8 @@ void InputFieldText(Console& console, int column, int row, int length, std::stri
                     ShortString& value, std::uint8_t& exit_key) {
   console.MoveCursor(column, row);
   const std::uint8_t saved_attr = console.CurrentAttr;
-  console.CurrentAttr = static_cast<std::uint8_t>((saved_attr & 112) | 15);
+  // The prompt in white on the current background, blink cleared.
+  console.SetTextColour(15);
   console.Write(prompt);
   console.CurrentAttr = console.line_input.MonoDisplay ? kMonoFieldAttr : kColourFieldAttr;
   console.Write(Dots(length));

@@ -112,9 +112,7 @@ void RunSectionMenu(Program& program, MenuGeometry g) {
 }  // namespace
 
 void SectionMenu(Program& program) {
-  MenuGeometry g;
-  g.MenuTop = 7;
-  g.MenuWidth = 0;
+  MenuGeometry g;  // MenuTop 7, MenuWidth 0
   for (int i = 1; i <= kSectionCount; ++i) {
     g.MenuWidth = std::max<int>(g.MenuWidth, program.corpus.SectionTitles[i].size());
   }

@@ -142,6 +142,17 @@ TEST(SendToFile, AFolderIsNoFileToAppendTo) {
   EXPECT_TRUE(TextAt(t.d.screen(), 25, 25, "Cannot create notes.  Press Esc."));
 }
 
+TEST(SendToFile, AnExistingFileThatCannotBeAppendedToStaysAsItWas) {
+  // The running test program can be read but not opened for writing (even by root), so
+  // the open for appending fails and the first write reports it.
+  const auto size = std::filesystem::file_size("/proc/self/exe");
+  OnEntryTwo t;
+  t.d.platform.Type("T").Type("/proc/self/exe").Key(kEnter).Type("Y");
+  t.d.Run();
+  EXPECT_TRUE(TextAt(t.d.screen(), 26, 25, "File write error.  Press Esc."));
+  EXPECT_EQ(std::filesystem::file_size("/proc/self/exe"), size);
+}
+
 TEST(SendToFile, AFileThatTakesNoDataGivesAWriteError) {
   OnEntryTwo t;
   // /dev/full exists, so the question comes first.

@@ -7,13 +7,10 @@ set -uo pipefail
 probe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "$(id -u)" -ne 0 ] || ! command -v cupsd >/dev/null || ! command -v python3 >/dev/null; then
-  echo "SKIP: needs root, cupsd (Debian's cups) and python3"
-  exit 77
-fi
 
 # shellcheck source=SCRIPTDIR/../support/cupsd.sh
 source "$here/../support/cupsd.sh"
+cupsd_require
 
 silent_pid=""
 stop_silent() {

@@ -19,6 +19,15 @@ CUPSD_WATCHDOG_PID="" # cleans up should the test shell be killed before its cle
 CUPSD_PORT=""         # the loopback port the stand-in printer listens on
 CUPSD_QUEUE=q1        # the raw queue, default destination of the server
 
+# cupsd_require: exits with 77 (skipped) unless this shell can run a throwaway server:
+# root (cupsd runs its jobs as lp), cupsd and python3.
+cupsd_require() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v cupsd >/dev/null || ! command -v python3 >/dev/null; then
+    echo "SKIP: needs root, cupsd (Debian's cups) and python3"
+    exit 77
+  fi
+}
+
 # cupsd_fail MESSAGE: says why the server could not be brought up, with its error log.
 cupsd_fail() {
   echo "cupsd.sh: $*" >&2

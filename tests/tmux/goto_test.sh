@@ -9,10 +9,7 @@ source "$(dirname "$0")/lib.sh"
 status_row() { tmux_text 1 25 10; }
 invalid="Invalid number - must be in the range 1..5049.  Press Esc."
 
-tmux_start -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -- "$quillory"
 
 tmux_send g
 tmux_wait_for "Entry number to go to" || tmux_finish
@@ -85,10 +82,7 @@ tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"
 
 # A monochrome display: the field in reverse video.
-tmux_start -e NO_COLOR=1 -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -e NO_COLOR=1 -- "$quillory"
 tmux_send g
 tmux_wait_for "Entry number to go to" || tmux_finish
 check "monochrome field in reverse video" "fg=default bg=default reverse" "$(tmux_style 53 25)"

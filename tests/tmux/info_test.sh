@@ -10,10 +10,7 @@ status_row() { tmux_text 1 25 10; }
 title="Quillory 1.0 - quotations, aphorisms and definitions"
 
 
-tmux_start -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -- "$quillory"
 tmux_send Down Down
 tmux_wait_for "Num: 3 " || tmux_finish
 before=$(tmux_visible_screen)
@@ -49,10 +46,7 @@ tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"
 
 # A monochrome display: white on black, shown bold.
-tmux_start -e NO_COLOR=1 -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -e NO_COLOR=1 -- "$quillory"
 before=$(tmux_visible_screen)
 tmux_send i
 tmux_wait_for "$title" || tmux_finish

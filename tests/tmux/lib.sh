@@ -203,35 +203,44 @@ tmux_format() { tmux_cmd display-message -p -t "$TMUX_LIB_TARGET" "$1"; }
 # tmux_resize COLS ROWS: resizes the window; the program gets SIGWINCH.
 tmux_resize() { tmux_cmd resize-window -t t -x "$1" -y "$2"; }
 
-# tmux_wait_for TEXT [SECONDS]: waits until the pane shows TEXT; a failed check if it never does.
-tmux_wait_for() {
-  local deadline=$((SECONDS + ${2:-10}))
+# tmux_poll SECONDS COMMAND...: runs COMMAND every 0.05 s until it succeeds (true) or
+# SECONDS have passed (false).
+tmux_poll() {
+  local deadline=$((SECONDS + $1))
+  shift
   while ((SECONDS <= deadline)); do
-    [[ $(tmux_capture 2>/dev/null) == *"$1"* ]] && return 0
+    "$@" && return 0
     sleep 0.05
   done
+  return 1
+}
+
+# tmux_shows TEXT: true when the pane shows TEXT now.
+tmux_shows() { [[ $(tmux_capture 2>/dev/null) == *"$1"* ]]; }
+
+# tmux_hides TEXT: true when the pane does not show TEXT now.
+tmux_hides() { ! tmux_shows "$1"; }
+
+# tmux_format_is FORMAT VALUE: true when tmux_format FORMAT gives VALUE now.
+tmux_format_is() { [[ $(tmux_format "$1" 2>/dev/null) == "$2" ]]; }
+
+# tmux_wait_for TEXT [SECONDS]: waits until the pane shows TEXT; a failed check if it never does.
+tmux_wait_for() {
+  tmux_poll "${2:-10}" tmux_shows "$1" && return 0
   fail "the pane never showed \"$1\""
   return 1
 }
 
 # tmux_wait_gone TEXT [SECONDS]: waits until the pane no longer shows TEXT.
 tmux_wait_gone() {
-  local deadline=$((SECONDS + ${2:-10}))
-  while ((SECONDS <= deadline)); do
-    [[ $(tmux_capture 2>/dev/null) != *"$1"* ]] && return 0
-    sleep 0.05
-  done
+  tmux_poll "${2:-10}" tmux_hides "$1" && return 0
   fail "the pane still shows \"$1\""
   return 1
 }
 
 # tmux_wait_format FORMAT VALUE [SECONDS]: waits until tmux_format FORMAT gives VALUE.
 tmux_wait_format() {
-  local deadline=$((SECONDS + ${3:-10}))
-  while ((SECONDS <= deadline)); do
-    [[ $(tmux_format "$1" 2>/dev/null) == "$2" ]] && return 0
-    sleep 0.05
-  done
+  tmux_poll "${3:-10}" tmux_format_is "$1" "$2" && return 0
   fail "$1 never became \"$2\" (it is \"$(tmux_format "$1")\")"
   return 1
 }
@@ -239,16 +248,22 @@ tmux_wait_format() {
 # tmux_wait_exit [SECONDS]: waits for the command to end and prints its exit status
 # ("timeout" if it did not end).
 tmux_wait_exit() {
-  local deadline=$((SECONDS + ${1:-10}))
-  while ((SECONDS <= deadline)); do
-    if [[ -f $TMUX_LIB_RUN_DIR/status ]]; then
-      cat "$TMUX_LIB_RUN_DIR/status"
-      return 0
-    fi
-    sleep 0.05
-  done
+  if tmux_poll "${1:-10}" test -f "$TMUX_LIB_RUN_DIR/status"; then
+    cat "$TMUX_LIB_RUN_DIR/status"
+    return 0
+  fi
   echo timeout
   return 1
+}
+
+# tmux_start_past_menu [tmux_start options] -- QUILLORY [ARG]...: starts the reader, waits for
+# the section menu it opens with and closes it with Esc, so the test begins on entry 1; ends
+# the test when the menu never comes or never goes.
+tmux_start_past_menu() {
+  tmux_start "$@"
+  tmux_wait_for "- Quillory (1.0) -" || tmux_finish
+  tmux_send Escape
+  tmux_wait_gone "- Quillory (1.0) -" || tmux_finish
 }
 
 # tmux_pid: the command's process id, for sending it signals.
@@ -260,11 +275,7 @@ tmux_pid() {
 
 # tmux_wait_stopped [SECONDS]: waits until the command has been stopped (Ctrl-Z).
 tmux_wait_stopped() {
-  local deadline=$((SECONDS + ${1:-10}))
-  while ((SECONDS <= deadline)); do
-    [[ -e $TMUX_LIB_RUN_DIR/stopped ]] && return 0
-    sleep 0.05
-  done
+  tmux_poll "${1:-10}" test -e "$TMUX_LIB_RUN_DIR/stopped" && return 0
   fail "the command was never stopped"
   return 1
 }

@@ -7,13 +7,10 @@ set -u
 quillory=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "$(id -u)" -ne 0 ] || ! command -v cupsd >/dev/null || ! command -v python3 >/dev/null; then
-  echo "SKIP: needs root, cupsd (Debian's cups) and python3"
-  exit 77
-fi
 
 source "$here/lib.sh"
 source "$here/../support/cupsd.sh"
+cupsd_require
 cupsd_start || exit 1
 
 reference="$TMUX_LIB_ROOT/reference.txt"

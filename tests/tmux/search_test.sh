@@ -17,10 +17,7 @@ column_of() {
   echo $((${#prefix} + 1))
 }
 
-tmux_start -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -- "$quillory"
 
 # F, typed in lower case, global: entry 262 holds "elephants" on its second line (row 12).
 tmux_send f

@@ -9,10 +9,7 @@ source "$(dirname "$0")/lib.sh"
 out="$TMUX_LIB_ROOT/out.txt"
 bytes() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
-tmux_start -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -- "$quillory"
 # The first text line on the page, without the frame around it.
 first_line=""
 for ((r = 2; r <= 22; r++)); do

@@ -43,10 +43,7 @@ check_true "terminal modes restored" tmux_modes_restored
 check "alternate screen left" 0 "$(tmux_format '#{alternate_on}')"
 
 # Without colours: the bars in reverse video.
-tmux_start -e NO_COLOR=1 -- "$quillory" -B
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape
-tmux_wait_gone "- Quillory (1.0) -"
+tmux_start_past_menu -e NO_COLOR=1 -- "$quillory" -B
 check "status bar in reverse video" "fg=default bg=default reverse" "$(tmux_style 1 25)"
 tmux_send Q
 check "exit status after Q" 0 "$(tmux_wait_exit)"

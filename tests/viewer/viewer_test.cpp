@@ -20,8 +20,7 @@ using ::quillory::keys::kPgDn;
 using ::quillory::keys::kPgUp;
 using ::quillory::keys::kUp;
 
-const std::string kCommandList =
-    "Home, End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit";
+const std::string kCommandList = "Home, End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit";
 
 std::string StatusBar(const std::string& number) {
   return "Num: " + number + std::string(4 - number.size(), ' ') + "  ↑/↓, " + kCommandList;
@@ -126,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, Paging,
     ::testing::Values(PagingCase{"DownDown", {kDown, kDown}, 3},
                       PagingCase{"PgDnThenUp", {kPgDn, kPgDn, kUp}, 2},
-                      PagingCase{"UpAtFirst", {kUp, kPgUp}, 1},
-                      PagingCase{"End", {kEnd}, 5049},
+                      PagingCase{"UpAtFirst", {kUp, kPgUp}, 1}, PagingCase{"End", {kEnd}, 5049},
                       PagingCase{"DownAtLast", {kEnd, kDown, kPgDn}, 5049},
                       PagingCase{"EndThenUp", {kEnd, kUp, kPgUp}, 5047},
                       PagingCase{"Home", {kDown, kDown, kHome}, 1},
@@ -203,7 +201,8 @@ TEST(Sections, TitleLineFollowsTheSeams) {
   love.Run();
   EXPECT_EQ(love.program.viewer.CurrentEntry, 3311);
   // Row 23 is blank but for the title, which starts at column 37.
-  EXPECT_TRUE(TextAt(love.screen(), 1, 23, std::string(36, ' ') + "- Love -" + std::string(36, ' ')));
+  EXPECT_TRUE(
+      TextAt(love.screen(), 1, 23, std::string(36, ' ') + "- Love -" + std::string(36, ' ')));
 }
 
 TEST(NumberToText, PadsOnTheLeftAndNeverCuts) {
@@ -258,13 +257,26 @@ TEST(CommandLine, WithoutTheFrameTheLinesStayWhereTheyWere) {
   EXPECT_EQ(b.at(page.PageLeft - 5, page.PageTop - 2).ch, ' ');
 }
 
+// The page of entry 2 of a small collection whose entry 2 has the given text lines (the
+// CR LF framing adds an empty line before and after them).
+struct EntryTwoPage {
+  explicit EntryTwoPage(const std::vector<std::string>& lines)
+      : corpus(Collection(lines)), d(DisplayKind::kColour, {}, &corpus.data()) {
+    d.platform.Key(kEsc).Extended(kDown);
+    d.Run();
+  }
+  static FixtureCorpus Collection(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> entries(10, std::vector<std::string>{"text"});
+    entries[1] = lines;
+    return FixtureCorpus::Simple(entries);
+  }
+  FixtureCorpus corpus;
+  ProgramDriver d;
+};
+
 TEST(EntryPage, AllEmptyEntryDrawsOnlyTheFrame) {
-  std::vector<std::vector<std::string>> entries(10, std::vector<std::string>{"text"});
-  entries[1] = {"", "", ""};  // entry 2: five empty lines with the CR LF framing
-  FixtureCorpus corpus = FixtureCorpus::Simple(entries);
-  ProgramDriver d(DisplayKind::kColour, {}, &corpus.data());
-  d.platform.Key(kEsc).Extended(kDown);
-  d.Run();
+  EntryTwoPage page({"", "", ""});  // five empty lines in all
+  ProgramDriver& d = page.d;
   const Program& p = d.program;
   ASSERT_EQ(p.viewer.CurrentEntry, 2);
   EXPECT_EQ(p.page.PageLeft, 40);
@@ -279,12 +291,8 @@ TEST(EntryPage, AllEmptyEntryDrawsOnlyTheFrame) {
 
 TEST(EntryPage, OversizedEntryIsClippedToTheScreen) {
   // 22 lines of 80 characters: the frame would start at row -1 and column -4.
-  std::vector<std::vector<std::string>> entries(10, std::vector<std::string>{"text"});
-  entries[1] = std::vector<std::string>(20, std::string(80, 'w'));
-  FixtureCorpus corpus = FixtureCorpus::Simple(entries);
-  ProgramDriver d(DisplayKind::kColour, {}, &corpus.data());
-  d.platform.Key(kEsc).Extended(kDown);
-  d.Run();
+  EntryTwoPage page(std::vector<std::string>(20, std::string(80, 'w')));
+  ProgramDriver& d = page.d;
   const Program& p = d.program;
   ASSERT_EQ(p.corpus.LineCount, 22);
   EXPECT_EQ(p.page.PageTop, 1);
