@@ -35,6 +35,9 @@ using quillory::kVolumeIndexBytes;
 
 // The shape of the collection: entries per Volume and per section.
 constexpr std::array<int, kVolumeCount> kEntryCounts = {708, 713, 655, 703, 776, 899, 595};
+static_assert(std::all_of(kEntryCounts.begin(), kEntryCounts.end(),
+                          [](int n) { return n >= 1 && n <= quillory::kMaxVolumeEntries; }),
+              "a VolumeIndex has room for 1 to 1100 entry offsets");
 constexpr std::array<int, kSectionCount> kSectionSizes = {2930, 266, 114, 151, 128,
                                                           276,  43,  605, 177, 359};
 // Tighter than the stored format allows, so that every framed page fits between the bars.
