@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "platform/cups_printer.h"
 #include "platform/keys.h"
 #include "platform/posix_files.h"
+#include "platform/signals.h"
 #include "platform/terminal_mapping.h"
 
 namespace quillory {
@@ -37,63 +37,6 @@ constexpr int kReadSliceMs = 100;
 constexpr int kEscDelayMs = 25;
 constexpr auto kQuickFailure = std::chrono::milliseconds(10);
 constexpr int kQuickFailuresOfGoneTerminal = 50;
-
-// A signal handler can reach nothing but static storage, so the stop flag and what the crash
-// handler writes back to the terminal live here, set while curses runs.
-struct SignalState {
-  volatile std::sig_atomic_t stop_signal = 0;
-  char reset[512] = {};
-  std::size_t reset_length = 0;
-  termios modes{};
-  bool have_modes = false;
-};
-SignalState signal_state;
-
-void OnStopSignal(int signal_number) {
-  signal_state.stop_signal = signal_number;
-}
-
-// Only async-signal-safe calls: give the terminal back as far as possible, then die of
-// the same signal (the handler was reset to the default when it ran).
-void OnCrash(int signal_number) {
-  if (signal_state.reset_length > 0) {
-    ssize_t written = write(STDOUT_FILENO, signal_state.reset, signal_state.reset_length);
-    (void)written;
-  }
-  if (signal_state.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &signal_state.modes);
-  raise(signal_number);
-}
-
-void Install(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
-bool IsIgnored(int signal_number) {
-  struct sigaction current {};
-  sigaction(signal_number, nullptr, &current);
-  return current.sa_handler == SIG_IGN;
-}
-
-// Appends a terminfo string without its padding ($<5>): the crash handler writes it
-// raw, where padding would show as text.
-void AppendCapability(std::string& out, const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-}
 
 attr_t CursesAttrs(const CellLook& look) {
   attr_t attrs = A_NORMAL;
@@ -146,12 +89,7 @@ struct TerminalPlatform::Impl {
 };
 
 void TerminalPlatform::Impl::Start() {
-  signal_state.have_modes = tcgetattr(STDIN_FILENO, &signal_state.modes) == 0;
-  // Before curses starts, so that it leaves these signals to us: its own handlers would exit
-  // with a failure status and it has none for SIGHUP.
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    if (!IsIgnored(signal_number)) Install(signal_number, OnStopSignal, 0);
-  }
+  InstallStopHandlers();
 
   terminal = newterm(nullptr, stdout, stdin);
   if (terminal == nullptr) {
@@ -205,16 +143,7 @@ void TerminalPlatform::Impl::Start() {
     glyph[code] = code == 0 ? L' ' : (wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(ascii));
   }
 
-  std::string reset;
-  AppendCapability(reset, "sgr0");
-  AppendCapability(reset, "cnorm");
-  AppendCapability(reset, "rmkx");
-  AppendCapability(reset, "rmcup");
-  signal_state.reset_length = std::min(reset.size(), sizeof signal_state.reset);
-  std::memcpy(signal_state.reset, reset.data(), signal_state.reset_length);
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    Install(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER);
-  }
+  InstallCrashHandlers();
 
   SetCursorVisibility(0);
 }
@@ -340,7 +269,7 @@ void TerminalPlatform::Impl::Accept(int value, bool function_key) {
 }
 
 void TerminalPlatform::Impl::CheckStopSignal() {
-  const int signal_number = signal_state.stop_signal;
+  const int signal_number = StopSignal();
   if (signal_number == 0) return;
   Finish();
   std::exit(128 + signal_number);
@@ -351,10 +280,7 @@ void TerminalPlatform::Impl::Finish() {
   endwin();
   delscreen(terminal);
   terminal = nullptr;
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    Install(signal_number, SIG_DFL, 0);
-  }
-  signal_state.reset_length = 0;
+  RemoveCrashHandlers();
   std::fflush(stdout);
 }
 
@@ -392,7 +318,7 @@ std::uint8_t TerminalPlatform::ReadKey() {
     } else if (++quick_failures >= kQuickFailuresOfGoneTerminal) {
       // Reads that fail at once, again and again, mean the terminal has gone without a
       // SIGHUP reaching us; end as if it had come rather than spin.
-      signal_state.stop_signal = SIGHUP;
+      NoteStop(SIGHUP);
       impl_->CheckStopSignal();
     }
   }
