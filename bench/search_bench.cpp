@@ -29,10 +29,7 @@ constexpr std::string_view kAbsentText = "zqxjkv";
 // Every entry's lines, upper-cased, one per text line, in entry order.
 std::string DecodedCollection() {
   CorpusState corpus;
-  corpus.data = &ShippedCorpus();
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
-  ComputeTotalEntries(corpus);
+  AttachCorpus(corpus, ShippedCorpus());
   std::string all;
   for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
     LoadEntry(corpus, n);
@@ -108,10 +105,7 @@ BENCHMARK(BM_SearchPredecodedFind)->Unit(benchmark::kMicrosecond);
 // Where the worst case's time goes: decoding every entry, with no search.
 void BM_DecodeEveryEntry(benchmark::State& state) {
   CorpusState corpus;
-  corpus.data = &ShippedCorpus();
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
-  ComputeTotalEntries(corpus);
+  AttachCorpus(corpus, ShippedCorpus());
   for (auto _ : state) {
     for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) LoadEntry(corpus, n);
     benchmark::DoNotOptimize(corpus.EntryLines);

@@ -75,6 +75,14 @@ std::uint16_t EntryOffset(const CorpusData& data, int v, int k) {
   return IndexWord(data.indexes[v - 1], kEntryOffsetsOffset + 2 * static_cast<std::size_t>(k - 1));
 }
 
+void AttachCorpus(CorpusState& corpus, const CorpusData& data) {
+  corpus.data = &data;
+  ComputeVolumeBounds(corpus);
+  BuildSectionTable(corpus);
+  ComputeTotalEntries(corpus);
+  BuildExpansions(corpus);
+}
+
 void ComputeVolumeBounds(CorpusState& corpus) {
   corpus.VolumeBounds[0] = 0;
   for (int v = 1; v < kVolumeCount; ++v) {

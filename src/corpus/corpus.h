@@ -44,7 +44,7 @@ struct CorpusData {
 extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
 
 // What each stored code expands to, derived from the Dictionary so that decoding copies
-// a fixed number of bytes per code. LoadEntry builds it for the collection it decodes.
+// a fixed number of bytes per code. AttachCorpus builds it.
 struct DecodeTable {
   static constexpr std::size_t kWidth = 8;
   std::span<const std::uint8_t> built_for;  // the Dictionary it was derived from
@@ -79,6 +79,11 @@ std::uint16_t SectionStart(const CorpusData& data, int v, int j);
 // Byte offset of local entry k in Volume v's text.
 std::uint16_t EntryOffset(const CorpusData& data, int v, int k);
 
+// Points `corpus` at `data` and derives what start-up needs from it, in this order:
+// VolumeBounds, SectionTable, TotalEntries and the decode table.
+void AttachCorpus(CorpusState& corpus, const CorpusData& data);
+
+// The numbering steps AttachCorpus takes, for callers that set `data` themselves.
 // Fills VolumeBounds[1..6] (and [0]).
 void ComputeVolumeBounds(CorpusState& corpus);
 // Fills SectionTable from the Volumes' section starts; needs VolumeBounds.

@@ -45,14 +45,12 @@ void StartUp(Program& program) {
   }
   program.menu.MenuSelection = 1;
   program.search.SearchGlobal = true;
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
+  AttachCorpus(corpus, *corpus.data);
   ChooseScheme(v, console.IsColourAdapter());
   program.menu.MenuTitle = kMenuTitle;
   program.menu.CreditLine = kCreditLine;
   for (int s = 1; s <= kSectionCount; ++s) corpus.SectionTitles[s] = kSectionTitleTexts[s - 1];
   v.SavedAttr = console.CurrentAttr;
-  ComputeTotalEntries(corpus);
   program.search.SearchCursor = 1;
   program.message.GotoText = "1";
   program.search.SearchText.clear();

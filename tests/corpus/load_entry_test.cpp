@@ -119,6 +119,22 @@ TEST(LoadEntryTest, EarlierEntryLeavesNoTrace) {
   EXPECT_EQ(Lines(corpus), alone);
 }
 
+TEST(AttachCorpusTest, DecodesWithTheDictionaryAsItStandsWhenAttached) {
+  FixtureCorpus fixture =
+      OneVolume({"First\r\n", "\r\n" + Bytes({127}) + "\r\n"}, TestDictionary());
+  CorpusState corpus;
+  AttachCorpus(corpus, fixture.data());
+  LoadEntry(corpus, 2);
+  EXPECT_EQ(Lines(corpus), (std::vector<std::string>{"", "the ", ""}));
+  // The same blocks at the same addresses, with code 127 now standing for "new".
+  const std::string now = "new";
+  fixture.dictionary_bytes[0] = static_cast<std::uint8_t>(now.size());
+  std::copy(now.begin(), now.end(), fixture.dictionary_bytes.begin() + 1);
+  AttachCorpus(corpus, fixture.data());
+  LoadEntry(corpus, 2);
+  EXPECT_EQ(Lines(corpus), (std::vector<std::string>{"", "new", ""}));
+}
+
 TEST(ClearEntryLinesTest, EmptiesAllLines) {
   const FixtureCorpus fixture = OneVolume({"A\r\nB\r\nC\r\n"});
   CorpusState corpus = fixture.State();
@@ -183,8 +199,8 @@ TEST_F(BrokenCorpusTest, MissingTerminatorStopsAtVolumeEnd) {
   fixture.Refresh();
   CorpusData data = fixture.data();
   data.volumes[0] = data.volumes[0].first(volume_size);
-  CorpusState corpus = fixture.State();
-  corpus.data = &data;
+  CorpusState corpus;
+  AttachCorpus(corpus, data);
   LoadEntry(corpus, 2);
   EXPECT_EQ(Lines(corpus), (std::vector<std::string>{"", "Last line", ""}));
 }

@@ -16,10 +16,7 @@ namespace {
 
 CorpusState ShippedState() {
   CorpusState corpus;
-  corpus.data = &ShippedCorpus();
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
-  ComputeTotalEntries(corpus);
+  AttachCorpus(corpus, ShippedCorpus());
   return corpus;
 }
 

@@ -76,10 +76,7 @@ FixtureCorpus FixtureCorpus::Simple(const std::vector<std::vector<std::string>>&
 
 CorpusState FixtureCorpus::State() const {
   CorpusState state;
-  state.data = &data_;
-  ComputeVolumeBounds(state);
-  BuildSectionTable(state);
-  ComputeTotalEntries(state);
+  AttachCorpus(state, data_);
   for (int s = 1; s <= kSectionCount; ++s) state.SectionTitles[s] = kSectionTitleTexts[s - 1];
   return state;
 }

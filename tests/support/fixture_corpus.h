@@ -34,7 +34,7 @@ class FixtureCorpus {
   FixtureCorpus& operator=(const FixtureCorpus& other);
 
   const CorpusData& data() const { return data_; }
-  // A CorpusState over this collection with VolumeBounds, SectionTable, TotalEntries set.
+  // A CorpusState attached to this collection (AttachCorpus), with the section titles.
   CorpusState State() const;
 
   // Raw access for tests of broken collections.
