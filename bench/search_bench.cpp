@@ -1,16 +1,34 @@
-// The text search's worst case: a global search for a text that occurs nowhere, over the
-// shipped collection, through FindCommand on the scripted platform. Beside it, the floor:
-// one std::string_view::find over the whole collection decoded and upper-cased in advance,
-// and the decoding alone. The run ends with the two search times and their ratio.
+// The text search's worst case, a global search for a text that occurs nowhere, through
+// FindCommand on the scripted platform, beside two yardsticks measured in the same run:
+//   (a) decoding every entry once with LoadEntry;
+//   (b) the same decoding plus one memmem of the upper-cased text over the whole collection,
+//       decoded and upper-cased before timing (every line, joined by line feeds).
+// Each is timed for three texts: one starting with a rare letter (ZQXJKV), one starting
+// with a common letter (EQXJKV) and a single common letter (E). The run ends with a table
+// of the figures and the ratio of the search to (b) for each text.
 //
-//   build/quillory_bench --benchmark_filter=Search
+// E occurs in almost every line, so no search for it in the shipped collection goes
+// further than the first line that holds an E. To time the one-character search over the
+// whole collection, E is searched in a copy of the shipped collection in which every e and
+// E, in the Volumes' own bytes and in the Dictionary's strings, became i and I: the same
+// entries, lines and line lengths, with no E left. Its yardsticks use the same copy.
+// Before timing, every text is checked to be absent from its collection, and every timed
+// search to have failed.
+//
+//   build/quillory_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//
+// With repetitions, the table uses each benchmark's median.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/commands.h"
 #include "console/line_input.h"
@@ -23,13 +41,69 @@
 namespace quillory {
 namespace {
 
-// Typed in lower case, as a user would; it occurs in no entry (checked before timing).
-constexpr std::string_view kAbsentText = "zqxjkv";
+// The shipped collection with e and E turned into i and I.
+class CollectionWithoutE {
+ public:
+  CollectionWithoutE() {
+    const CorpusData& shipped = ShippedCorpus();
+    data_ = shipped;
+    for (int v = 0; v < kVolumeCount; ++v) {
+      volumes_[v].assign(shipped.volumes[v].begin(), shipped.volumes[v].end());
+      // Bytes below the Dictionary's codes stand for themselves.
+      for (std::uint8_t& b : volumes_[v]) b = Replaced(b);
+      data_.volumes[v] = volumes_[v];
+    }
+    dictionary_.assign(shipped.dictionary.begin(), shipped.dictionary.end());
+    for (std::size_t record = 0; record + kDictionaryRecordBytes <= dictionary_.size();
+         record += kDictionaryRecordBytes) {
+      for (std::size_t i = 1; i < kDictionaryRecordBytes; ++i) {
+        dictionary_[record + i] = Replaced(dictionary_[record + i]);
+      }
+    }
+    data_.dictionary = dictionary_;
+  }
+  const CorpusData& data() const { return data_; }
 
-// Every entry's lines, upper-cased, one per text line, in entry order.
-std::string DecodedCollection() {
+ private:
+  static std::uint8_t Replaced(std::uint8_t b) { return b == 'e' ? 'i' : b == 'E' ? 'I' : b; }
+
+  std::array<std::vector<std::uint8_t>, kVolumeCount> volumes_;
+  std::vector<std::uint8_t> dictionary_;
+  CorpusData data_;
+};
+
+const CorpusData& WithoutE() {
+  static const CollectionWithoutE collection;
+  return collection.data();
+}
+
+struct SearchCase {
+  const char* name;
+  std::string_view typed;  // in lower case, as a user would type it
+  bool without_e;          // searched in the copy without E
+};
+constexpr std::array<SearchCase, 3> kCases = {{
+    {"ZQXJKV", "zqxjkv", false},
+    {"EQXJKV", "eqxjkv", false},
+    {"E", "e", true},
+}};
+
+const CorpusData& CollectionOf(const SearchCase& c) {
+  return c.without_e ? WithoutE() : ShippedCorpus();
+}
+const char* CollectionName(const SearchCase& c) {
+  return c.without_e ? "without-E" : "shipped";
+}
+
+CorpusState AttachedCorpus(const CorpusData& data) {
   CorpusState corpus;
-  AttachCorpus(corpus, ShippedCorpus());
+  AttachCorpus(corpus, data);
+  return corpus;
+}
+
+// Every entry's lines, upper-cased, each followed by a line feed, in entry order.
+std::string DecodedCollection(const CorpusData& data) {
+  CorpusState corpus = AttachedCorpus(data);
   std::string all;
   for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
     LoadEntry(corpus, n);
@@ -41,9 +115,13 @@ std::string DecodedCollection() {
   return all;
 }
 
+bool Occurs(const std::string& all, std::string_view pattern) {
+  return memmem(all.data(), all.size(), pattern.data(), pattern.size()) != nullptr;
+}
+
 // A started program on the scripted platform, showing entry 1 with the menu closed.
 struct BenchProgram {
-  BenchProgram() : program(platform, ShippedCorpus()) {
+  explicit BenchProgram(const CorpusData& data) : program(platform, data) {
     InstallCommands(program);
     Console& console = program.console;
     console.DetectAdapter();
@@ -56,15 +134,19 @@ struct BenchProgram {
   Program program;
 };
 
-void BM_SearchWorstCase(benchmark::State& state) {
-  BenchProgram bench;
+void BM_Search(benchmark::State& state, const SearchCase& c) {
+  if (Occurs(DecodedCollection(CollectionOf(c)), UpperCase(c.typed))) {
+    state.SkipWithError("the text occurs in the collection");
+    return;
+  }
+  BenchProgram bench(CollectionOf(c));
   Program& program = bench.program;
   // The first search types the text; the timed ones accept it at the prompt (Enter) and
   // keep the global range (Enter), exactly as a user repeating F would.
-  bench.platform.Type(kAbsentText).Key(13).Key(13);
+  bench.platform.Type(c.typed).Key(13).Key(13);
   FindCommand(program);
-  if (bench.platform.pending_keys() != 0 || program.search.SearchText.view() != kAbsentText ||
-      program.viewer.CurrentEntry != 1) {
+  if (bench.platform.pending_keys() != 0 || program.search.SearchText.view() != c.typed ||
+      program.viewer.CurrentEntry != 1 || bench.platform.pauses().size() != 1) {
     state.SkipWithError("the search did not run as scripted");
     return;
   }
@@ -84,58 +166,97 @@ void BM_SearchWorstCase(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bench.platform.key_waiting_polls() - polls_before),
                          benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SearchWorstCase)->Unit(benchmark::kMicrosecond);
 
-void BM_SearchPredecodedFind(benchmark::State& state) {
-  const std::string all = DecodedCollection();
-  const std::string pattern = UpperCase(kAbsentText);
-  if (std::string_view(all).find(pattern) != std::string_view::npos) {
-    state.SkipWithError("the absent text occurs in the collection");
+// (a): every entry decoded once.
+void BM_Decode(benchmark::State& state, const SearchCase& c) {
+  CorpusState corpus = AttachedCorpus(CollectionOf(c));
+  for (auto _ : state) {
+    for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+      LoadEntry(corpus, n);
+      benchmark::DoNotOptimize(corpus.EntryLines);
+    }
+  }
+}
+
+// (b): (a) and one memmem over the collection's upper-cased text.
+void BM_DecodeMemmem(benchmark::State& state, const SearchCase& c) {
+  const std::string all = DecodedCollection(CollectionOf(c));
+  const std::string pattern = UpperCase(c.typed);
+  if (Occurs(all, pattern)) {
+    state.SkipWithError("the text occurs in the collection");
     return;
   }
+  CorpusState corpus = AttachedCorpus(CollectionOf(c));
   for (auto _ : state) {
-    std::string_view text(all);
+    for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+      LoadEntry(corpus, n);
+      benchmark::DoNotOptimize(corpus.EntryLines);
+    }
+    const char* text = all.data();
     benchmark::DoNotOptimize(text);
-    benchmark::DoNotOptimize(text.find(pattern));
+    benchmark::DoNotOptimize(memmem(text, all.size(), pattern.data(), pattern.size()));
   }
   state.counters["bytes"] = static_cast<double>(all.size());
 }
-BENCHMARK(BM_SearchPredecodedFind)->Unit(benchmark::kMicrosecond);
 
-// Where the worst case's time goes: decoding every entry, with no search.
-void BM_DecodeEveryEntry(benchmark::State& state) {
-  CorpusState corpus;
-  AttachCorpus(corpus, ShippedCorpus());
-  for (auto _ : state) {
-    for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) LoadEntry(corpus, n);
-    benchmark::DoNotOptimize(corpus.EntryLines);
+std::string SearchName(const SearchCase& c) {
+  return std::string("Search/") + c.name;
+}
+std::string DecodeName(const SearchCase& c) {
+  return std::string("Decode/") + CollectionName(c);
+}
+std::string DecodeMemmemName(const SearchCase& c) {
+  return std::string("DecodeMemmem/") + c.name;
+}
+
+void RegisterAll() {
+  std::vector<std::string> decodes;
+  for (const SearchCase& c : kCases) {
+    benchmark::RegisterBenchmark(SearchName(c).c_str(), BM_Search, c)
+        ->Unit(benchmark::kMicrosecond);
+    const std::string decode = DecodeName(c);
+    if (std::find(decodes.begin(), decodes.end(), decode) == decodes.end()) {
+      decodes.push_back(decode);
+      benchmark::RegisterBenchmark(decode.c_str(), BM_Decode, c)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark(DecodeMemmemName(c).c_str(), BM_DecodeMemmem, c)
+        ->Unit(benchmark::kMicrosecond);
   }
 }
-BENCHMARK(BM_DecodeEveryEntry)->Unit(benchmark::kMicrosecond);
 
-// Remembers each run's time per iteration for the closing summary.
+// Remembers each run's time per iteration and ends with one line per text.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions, the median stands for the benchmark; without, its single run.
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-        micros_[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the run's unit (µs)
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
+        micros_[run.run_name.str()] = run.GetAdjustedRealTime();  // in the run's unit (µs)
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto search = micros_.find("BM_SearchWorstCase");
-    const auto find = micros_.find("BM_SearchPredecodedFind");
-    if (search == micros_.end() || find == micros_.end() || find->second <= 0) return;
-    std::printf(
-        "worst-case search %.1f us, pre-decoded find %.1f us, ratio %.2f "
-        "(targets: ratio <= 4, search <= 3000 us)\n",
-        search->second, find->second, search->second / find->second);
+    std::printf("\n%-8s %-10s %10s %10s %12s %10s\n", "text", "collection", "search us", "(a) us",
+                "(b) us", "search/(b)");
+    for (const SearchCase& c : kCases) {
+      const double search = Micros(SearchName(c));
+      const double decode = Micros(DecodeName(c));
+      const double floor = Micros(DecodeMemmemName(c));
+      if (search <= 0 || decode <= 0 || floor <= 0) continue;
+      std::printf("%-8s %-10s %10.1f %10.1f %12.1f %10.2f\n", c.name, CollectionName(c), search,
+                  decode, floor, search / floor);
+    }
   }
 
  private:
+  double Micros(const std::string& name) const {
+    const auto it = micros_.find(name);
+    return it == micros_.end() ? 0 : it->second;
+  }
   std::map<std::string, double> micros_;
 };
 
@@ -145,6 +266,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  quillory::RegisterAll();
   quillory::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
