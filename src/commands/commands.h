@@ -28,10 +28,6 @@ std::uint8_t AskOneKey(Program& program, std::string_view question, std::string_
 std::string PromptInput(Program& program, std::string_view prompt, std::string_view initial);
 
 // --- Go to ---
-// Converts an entry-number text: leading spaces, an optional "+" or "-", then decimal
-// digits or "$" and hexadecimal digits, and nothing after. False for anything else, and
-// for a value that does not fit in 32 bits.
-bool ConvertNumber(std::string_view text, std::int32_t& number);
 // Asks for an entry number on row 25 in a 5-cell field over GotoText; hands the row back.
 // The result counts only when PromptExitKey is not 27 afterwards.
 std::uint16_t GotoPrompt(Program& program);

@@ -3,6 +3,7 @@
 
 #include "commands/commands.h"
 #include "console/console.h"
+#include "quillory_version.h"
 
 namespace quillory {
 
@@ -10,7 +11,8 @@ namespace {
 
 // The centred lines keep inside the frame up to 57 characters, the heading at column 29
 // up to 40 and the key lines at column 33 up to 36.
-constexpr std::string_view kInfoTitle = "Quillory 1.0 - quotations, aphorisms and definitions";
+constexpr std::string_view kInfoTitle =
+    "Quillory " QUILLORY_VERSION " - quotations, aphorisms and definitions";
 constexpr std::string_view kInfoSource = "from fortune cookie files in Debian's fortunes packages";
 constexpr std::string_view kInfoKeysHeading = "Keys (any key closes this box):";
 constexpr std::array<std::string_view, 4> kInfoKeys = {

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,13 +18,6 @@ constexpr int kPromptColumn = 12;
 constexpr int kPromptFieldLength = 40;
 constexpr int kGotoColumn = 20;
 constexpr int kGotoFieldLength = 5;
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -78,37 +70,6 @@ std::string PromptInput(Program& program, std::string_view prompt, std::string_v
   console.CursorOff();
   ClearMessageLine(program);
   return working.str();
-}
-
-bool ConvertNumber(std::string_view text, std::int32_t& number) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= text.size()) return false;  // no digits at all
-
-  // Accumulated as a magnitude one wider than the result, so that an overlong text is
-  // refused instead of wrapping round into range.
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = HexDigitValue(text[i]);
-    if (digit < 0 || digit >= base) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > kLimit) return false;
-  }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return false;
-  number = static_cast<std::int32_t>(value);
-  return true;
 }
 
 std::uint16_t GotoPrompt(Program& program) {

@@ -1,8 +1,20 @@
 #include "console/text.h"
 
 #include <cstring>
+#include <limits>
 
 namespace quillory {
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
 
 std::string FillString(char ch, std::uint8_t count) {
   return std::string(count, ch);
@@ -77,6 +89,37 @@ std::uint8_t FindSubstring(std::string_view pattern, std::string_view text) {
     k += s;
     if (k > n) return 0;
   }
+}
+
+bool ConvertNumber(std::string_view text, std::int32_t& number) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;  // no digits at all
+
+  // Accumulated as a magnitude one wider than the result, so that an overlong text is
+  // refused instead of wrapping round into range.
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const int digit = HexDigitValue(text[i]);
+    if (digit < 0 || digit >= base) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > kLimit) return false;
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return false;
+  number = static_cast<std::int32_t>(value);
+  return true;
 }
 
 }  // namespace quillory

@@ -1,5 +1,6 @@
 // Length-limited 8-bit strings of code page 437 codes and the string helpers built on
-// them: FillString, UpperCase and FindSubstring (a Boyer-Moore-Horspool search).
+// them: FillString, UpperCase, FindSubstring (a Boyer-Moore-Horspool search) and the
+// conversion of an entry-number text.
 #pragma once
 
 #include <algorithm>
@@ -93,5 +94,10 @@ constexpr std::uint8_t UpperCaseChar(std::uint8_t c) {
 // 1-based position of the leftmost occurrence of `pattern` in `text`, or 0 when there is
 // none or either is empty. Exact byte comparison. Texts longer than 255 are cut to 255.
 std::uint8_t FindSubstring(std::string_view pattern, std::string_view text);
+
+// Converts an entry-number text: leading spaces, an optional "+" or "-", then decimal
+// digits or "$" and hexadecimal digits, and nothing after. False for anything else, and
+// for a value that does not fit in 32 bits.
+bool ConvertNumber(std::string_view text, std::int32_t& number);
 
 }  // namespace quillory

@@ -143,12 +143,12 @@ std::uint8_t UnicodeToCp437(char32_t code_point, std::uint8_t fallback) {
   return fallback;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
+std::string Utf8ToCp437(std::string_view utf8, std::uint8_t fallback) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    out.push_back(static_cast<char>(UnicodeToCp437(NextCodePoint(utf8, pos))));
+    out.push_back(static_cast<char>(UnicodeToCp437(NextCodePoint(utf8, pos), fallback)));
   }
   return out;
 }

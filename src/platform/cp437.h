@@ -14,8 +14,9 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 std::string Cp437ToUtf8(std::string_view cp437);
 // The code page 437 code for a code point; `fallback` when there is none.
 std::uint8_t UnicodeToCp437(char32_t code_point, std::uint8_t fallback = '?');
-// A UTF-8 string turned into code page 437 codes (used by tests to write expected rows).
-std::string Utf8ToCp437(std::string_view utf8);
+// A UTF-8 string turned into code page 437 codes; `fallback` stands for a character the
+// code page lacks and for each byte of broken UTF-8.
+std::string Utf8ToCp437(std::string_view utf8, std::uint8_t fallback = '?');
 // A plain ASCII stand-in for a code, for terminals that can't show Unicode.
 char Cp437ToAscii(std::uint8_t code);
 

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "console/text.h"
+#include "quillory_version.h"
 #include "viewer/viewer.h"
 
 namespace quillory {
 namespace {
 
 // The left end of the top bar: 21 characters, so that the bar is exactly 80 wide.
-constexpr std::string_view kNoticeText = " Quillory 1.0 reader ";
+constexpr std::string_view kNoticeText = " Quillory " QUILLORY_VERSION " reader ";
 static_assert(kNoticeText.size() == 21);
 constexpr std::string_view kTopBarKeys = "<I>nfo, <M>enu ";
 constexpr std::string_view kCommandList =

@@ -2,12 +2,13 @@
 #include "console/line_input.h"
 #include "console/text.h"
 #include "platform/keys.h"
+#include "quillory_version.h"
 #include "viewer/viewer.h"
 
 namespace quillory {
 namespace {
 
-constexpr std::string_view kMenuTitle = "- Quillory (1.0) -";
+constexpr std::string_view kMenuTitle = "- Quillory (" QUILLORY_VERSION ") -";
 constexpr std::string_view kCreditLine = "Texts from Debian's fortune cookie files";
 static_assert(kCreditLine.size() <= 40);
 

@@ -1,0 +1,405 @@
+#include "cli/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "console/text.h"
+#include "platform/cp437.h"
+#include "quillory_version.h"
+
+namespace quillory {
+
+namespace {
+
+// The shell commands and the two options that refine them.
+enum class OptionId { kHelp, kVersion, kEntry, kRandom, kFind, kSections, kSection, kSeed };
+
+struct OptionEntry {
+  std::string_view name;
+  OptionId id;
+  bool takes_value;
+};
+
+constexpr OptionEntry kOptions[] = {
+    {"-h", OptionId::kHelp, false},
+    {"--help", OptionId::kHelp, false},
+    {"--version", OptionId::kVersion, false},
+    {"--entry", OptionId::kEntry, true},
+    {"--random", OptionId::kRandom, false},
+    {"--find", OptionId::kFind, true},
+    {"--sections", OptionId::kSections, false},
+    {"--section", OptionId::kSection, true},
+    {"--seed", OptionId::kSeed, true},
+};
+
+const OptionEntry* FindOption(std::string_view name) {
+  for (const OptionEntry& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+ShellCommand CommandOf(OptionId id) {
+  switch (id) {
+    case OptionId::kHelp:
+      return ShellCommand::kHelp;
+    case OptionId::kVersion:
+      return ShellCommand::kVersion;
+    case OptionId::kEntry:
+      return ShellCommand::kEntry;
+    case OptionId::kRandom:
+      return ShellCommand::kRandom;
+    case OptionId::kFind:
+      return ShellCommand::kFind;
+    case OptionId::kSections:
+      return ShellCommand::kSections;
+    default:
+      return ShellCommand::kNone;
+  }
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+CommandLine UsageError(std::string reason) {
+  CommandLine result;
+  result.command = ShellCommand::kUsageError;
+  result.error = std::move(reason);
+  return result;
+}
+
+bool ReadSeed(std::string_view text, std::uint64_t& seed) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+// The collection's tables, as the reader's start-up sets them.
+CorpusState AttachTables(const CorpusData& data) {
+  CorpusState corpus;
+  corpus.data = &data;
+  ComputeVolumeBounds(corpus);
+  BuildSectionTable(corpus);
+  ComputeTotalEntries(corpus);
+  return corpus;
+}
+
+std::uint16_t LastEntryOfSection(const CorpusState& corpus, int section) {
+  return section < kSectionCount ? static_cast<std::uint16_t>(corpus.SectionTable[section + 1] - 1)
+                                 : corpus.TotalEntries;
+}
+
+std::string_view TrimRight(std::string_view line) {
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
+std::string HelpText(const CorpusState& corpus) {
+  const std::string total = std::to_string(corpus.TotalEntries);
+  return "Usage: quillory [-B]\n"
+         "       quillory --entry N | --random [--section S] [--seed K]\n"
+         "       quillory --find TEXT [--section S] | --sections | --help | --version\n"
+         "\n"
+         "Without options, the full-screen reader of " +
+         total +
+         " quotations opens on the terminal;\n"
+         "-B (or -b) leaves out the frame around the entry.\n"
+         "\n"
+         "These print on standard output and need no terminal:\n"
+         "  --entry N      entry N, 1.." +
+         total +
+         " (decimal, or $ and hexadecimal: $1F)\n"
+         "  --random       one entry picked at random\n"
+         "  --find TEXT    NUMBER: LINE for the first line of each entry holding TEXT\n"
+         "                 (a..z match their capitals)\n"
+         "  --sections     each section's number, first entry, entry count and title\n"
+         "  --section S    with --random or --find: only section S, 1..10\n"
+         "  --seed K       with --random: the same pick for the same K\n"
+         "  -h, --help     this text\n"
+         "  --version      the version and the size of the collection\n"
+         "\n"
+         "Keys in the reader:\n"
+         "  Down, PgDn / Up, PgUp   next / previous entry\n"
+         "  Home / End              first / last entry\n"
+         "  M                       section menu\n"
+         "  G                       go to an entry by number\n"
+         "  F                       find a text; R repeats the search\n"
+         "  P                       print the entry\n"
+         "  T                       write the entry to a file\n"
+         "  I                       information box\n"
+         "  Q                       quit\n"
+         "\n"
+         "Exit status: 0 done, 1 --find matched nothing, 2 a usage error, an entry\n"
+         "out of range or a write error.\n"
+         "The manual page: man quillory.\n";
+}
+
+std::string SectionsText(const CorpusState& corpus) {
+  std::string out;
+  for (int s = 1; s <= kSectionCount; ++s) {
+    const std::uint16_t first = corpus.SectionTable[s];
+    const int count = LastEntryOfSection(corpus, s) - first + 1;
+    char columns[32];
+    std::snprintf(columns, sizeof columns, "%2d %5u %5d  ", s, unsigned{first}, count);
+    out += columns;
+    out += Cp437ToUtf8(kSectionTitleTexts[static_cast<std::size_t>(s - 1)]);
+    out += '\n';
+  }
+  return out;
+}
+
+// Every entry of first..last that holds the text: its number and its first matching line.
+std::string FindText(CorpusState& corpus, std::string_view utf8_text, std::uint16_t first,
+                     std::uint16_t last) {
+  // A character the code page lacks, or broken UTF-8, becomes code 0, which no line holds,
+  // so such a text matches nothing rather than matching a stand-in.
+  const std::string cp437 = Utf8ToCp437(utf8_text, 0);
+  if (cp437.find('\0') != std::string::npos) return {};
+  const std::string pattern = UpperCase(cp437);
+  std::string out;
+  for (std::uint32_t n = first; n <= last; ++n) {
+    LoadEntry(corpus, static_cast<std::uint16_t>(n));
+    for (int i = 1; i <= corpus.LineCount; ++i) {
+      const LineString& line = corpus.EntryLines[static_cast<std::size_t>(i)];
+      if (FindSubstring(pattern, UpperCase(line.view())) == 0) continue;
+      out += std::to_string(n) + ": " + Cp437ToUtf8(TrimRight(line.view())) + '\n';
+      break;
+    }
+  }
+  return out;
+}
+
+std::uint64_t ClockSeed() {
+  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
+                                    std::chrono::nanoseconds(1));
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
+  CommandLine result;
+  std::string_view command_name;
+  bool section_given = false;
+  bool seed_given = false;
+  std::optional<std::string_view> stray;  // the first argument that is no shell option
+
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    std::string_view name = argument;
+    std::optional<std::string_view> value;
+    if (argument.starts_with("--")) {
+      const std::size_t equals = argument.find('=');
+      if (equals != std::string_view::npos) {
+        name = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
+      }
+    }
+    const OptionEntry* option = FindOption(name);
+    if (option == nullptr) {
+      if (!stray) stray = argument;
+      continue;
+    }
+    if (option->takes_value && !value) {
+      if (i + 1 >= arguments.size()) {
+        return UsageError("option " + Quoted(name) + " requires an argument");
+      }
+      value = arguments[++i];
+    } else if (!option->takes_value && value) {
+      return UsageError("option " + Quoted(name) + " doesn't allow an argument");
+    }
+
+    switch (option->id) {
+      case OptionId::kSection: {
+        std::int32_t section = 0;
+        if (section_given) return UsageError("option '--section' given twice");
+        if (!ConvertNumber(*value, section) || section < 1 || section > kSectionCount) {
+          return UsageError("invalid section " + Quoted(*value) + " - must be in the range 1..10");
+        }
+        section_given = true;
+        result.section = section;
+        continue;
+      }
+      case OptionId::kSeed: {
+        std::uint64_t seed = 0;
+        if (seed_given) return UsageError("option '--seed' given twice");
+        if (!ReadSeed(*value, seed)) {
+          return UsageError("invalid seed " + Quoted(*value) +
+                            " - must be a whole number 0..18446744073709551615");
+        }
+        seed_given = true;
+        result.seed = seed;
+        continue;
+      }
+      default:
+        break;
+    }
+
+    if (result.command != ShellCommand::kNone) {
+      if (command_name == option->name)
+        return UsageError("option " + Quoted(name) + " given twice");
+      return UsageError("options " + Quoted(command_name) + " and " + Quoted(option->name) +
+                        " cannot be used together");
+    }
+    result.command = CommandOf(option->id);
+    command_name = option->name;
+    if (option->id == OptionId::kEntry) {
+      if (!ConvertNumber(*value, result.entry)) {
+        return UsageError("invalid entry number " + Quoted(*value));
+      }
+      result.entry_text = *value;
+    } else if (option->id == OptionId::kFind) {
+      result.find_text = *value;
+    }
+  }
+
+  if (result.command == ShellCommand::kNone) {
+    if (section_given) return UsageError("option '--section' needs '--random' or '--find'");
+    if (seed_given) return UsageError("option '--seed' needs '--random'");
+    return result;  // the reader's command line, read as before
+  }
+  if (stray) {
+    if (UpperCase(*stray) == "-B") {
+      return UsageError("option '-B' belongs to the full-screen reader, not to " +
+                        Quoted(command_name));
+    }
+    if (stray->size() > 1 && stray->front() == '-') {
+      return UsageError("unrecognized option " + Quoted(*stray));
+    }
+    return UsageError("unexpected argument " + Quoted(*stray));
+  }
+  if (section_given && result.command != ShellCommand::kRandom &&
+      result.command != ShellCommand::kFind) {
+    return UsageError("option '--section' does not go with " + Quoted(command_name));
+  }
+  if (seed_given && result.command != ShellCommand::kRandom) {
+    return UsageError("option '--seed' does not go with " + Quoted(command_name));
+  }
+  return result;
+}
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return ReadCommandLine(arguments);
+}
+
+std::string EntryText(const CorpusState& corpus) {
+  int first = 1;
+  int last = corpus.LineCount;
+  auto blank = [&](int i) {
+    return TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).empty();
+  };
+  while (first <= last && blank(first)) ++first;
+  while (last >= first && blank(last)) --last;
+  std::string out;
+  for (int i = first; i <= last; ++i) {
+    out += Cp437ToUtf8(TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()));
+    out += '\n';
+  }
+  return out;
+}
+
+std::uint16_t PickEntry(std::uint64_t seed, std::uint16_t first, std::uint16_t last) {
+  // mt19937_64 gives the same numbers everywhere, unlike uniform_int_distribution; drawing
+  // again below 2^64 mod span keeps every entry equally likely.
+  std::mt19937_64 engine(seed);
+  const std::uint64_t span = std::uint64_t{last} - first + 1;
+  const std::uint64_t threshold = (0 - span) % span;
+  std::uint64_t draw = engine();
+  while (draw < threshold) draw = engine();
+  return static_cast<std::uint16_t>(first + draw % span);
+}
+
+int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std::string& out,
+                    std::string& err) {
+  CorpusState corpus = AttachTables(data);
+  const std::uint16_t first =
+      command_line.section == 0 ? std::uint16_t{1} : corpus.SectionTable[command_line.section];
+  const std::uint16_t last = command_line.section == 0
+                                 ? corpus.TotalEntries
+                                 : LastEntryOfSection(corpus, command_line.section);
+
+  switch (command_line.command) {
+    case ShellCommand::kNone:
+      err += "quillory: no shell command to run\n";
+      return kExitTrouble;
+    case ShellCommand::kUsageError:
+      err += "quillory: " + command_line.error + "\nTry 'quillory --help' for more information.\n";
+      return kExitTrouble;
+    case ShellCommand::kHelp:
+      out += HelpText(corpus);
+      return kExitSuccess;
+    case ShellCommand::kVersion:
+      out +=
+          "quillory " QUILLORY_VERSION " (" + std::to_string(corpus.TotalEntries) + " entries)\n";
+      return kExitSuccess;
+    case ShellCommand::kEntry:
+      if (command_line.entry < 1 || command_line.entry > corpus.TotalEntries) {
+        err += "quillory: invalid entry number " + Quoted(command_line.entry_text) +
+               " - must be in the range 1.." + std::to_string(corpus.TotalEntries) + "\n";
+        return kExitTrouble;
+      }
+      LoadEntry(corpus, static_cast<std::uint16_t>(command_line.entry));
+      out += EntryText(corpus);
+      return kExitSuccess;
+    case ShellCommand::kRandom:
+      LoadEntry(corpus, PickEntry(command_line.seed.value_or(ClockSeed()), first, last));
+      out += EntryText(corpus);
+      return kExitSuccess;
+    case ShellCommand::kFind: {
+      const std::string found = FindText(corpus, command_line.find_text, first, last);
+      out += found;
+      return found.empty() ? kExitNoMatch : kExitSuccess;
+    }
+    case ShellCommand::kSections:
+      out += SectionsText(corpus);
+      return kExitSuccess;
+  }
+  return kExitTrouble;
+}
+
+int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
+  // A reader that stops early, like head, closes the pipe: end quietly by SIGPIPE even when
+  // the parent left the signal ignored or blocked.
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+
+  std::string out;
+  std::string err;
+  int status = RunShellCommand(command_line, data, out, err);
+  int error = 0;
+  if (!WriteAll(STDOUT_FILENO, out, error)) {
+    if (error == EPIPE) return 128 + SIGPIPE;
+    err += std::string("quillory: write error: ") + std::strerror(error) + "\n";
+    status = kExitTrouble;
+  }
+  WriteAll(STDERR_FILENO, err, error);
+  return status;
+}
+
+}  // namespace quillory
