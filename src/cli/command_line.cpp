@@ -83,16 +83,6 @@ bool ReadSeed(std::string_view text, std::uint64_t& seed) {
   return !text.empty() && error == std::errc() && stop == end;
 }
 
-// The collection's tables, as the reader's start-up sets them.
-CorpusState AttachTables(const CorpusData& data) {
-  CorpusState corpus;
-  corpus.data = &data;
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
-  ComputeTotalEntries(corpus);
-  return corpus;
-}
-
 std::uint16_t LastEntryOfSection(const CorpusState& corpus, int section) {
   return section < kSectionCount ? static_cast<std::uint16_t>(corpus.SectionTable[section + 1] - 1)
                                  : corpus.TotalEntries;
@@ -334,7 +324,8 @@ std::uint16_t PickEntry(std::uint64_t seed, std::uint16_t first, std::uint16_t l
 
 int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std::string& out,
                     std::string& err) {
-  CorpusState corpus = AttachTables(data);
+  CorpusState corpus;
+  AttachCorpus(corpus, data);
   const std::uint16_t first =
       command_line.section == 0 ? std::uint16_t{1} : corpus.SectionTable[command_line.section];
   const std::uint16_t last = command_line.section == 0
