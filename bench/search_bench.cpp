@@ -30,13 +30,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.h"
 #include "commands/commands.h"
-#include "console/line_input.h"
+#include "console/console_startup.h"
 #include "corpus/corpus.h"
 #include "corpus/shipped_corpus.h"
 #include "platform/scripted_platform.h"
-#include "viewer/program.h"
-#include "viewer/viewer.h"
 
 namespace quillory {
 namespace {
@@ -123,10 +122,7 @@ bool Occurs(const std::string& all, std::string_view pattern) {
 struct BenchProgram {
   explicit BenchProgram(const CorpusData& data) : program(platform, data) {
     InstallCommands(program);
-    Console& console = program.console;
-    console.DetectAdapter();
-    console.InitWindows();
-    InitLineInput(console);
+    StartConsole(program.console);
     platform.Key(27);  // closes the section menu that start-up opens
     StartUp(program);
   }

@@ -1,9 +1,9 @@
 // Quillory: a full-screen reader for a collection of quotations compiled into the program.
+#include "app/program.h"
 #include "cli/command_line.h"
 #include "commands/commands.h"
 #include "corpus/shipped_corpus.h"
 #include "platform/terminal_platform.h"
-#include "viewer/viewer.h"
 
 int main(int argc, char** argv) {
   // The shell commands print and end before anything touches the terminal.

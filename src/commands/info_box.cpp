@@ -30,7 +30,7 @@ constexpr int kBoxBottom = 19;
 
 }  // namespace
 
-void ShowInfoBox(Program& program) {
+void ShowInfoBox(CommandContext& program) {
   Console& console = program.console;
   const ViewerState& viewer = program.viewer;
 

@@ -21,12 +21,12 @@ constexpr int kGotoFieldLength = 5;
 
 }  // namespace
 
-void ClearMessageLine(Program& program) {
+void ClearMessageLine(CommandContext& program) {
   Console& console = program.console;
   console.PutText(1, kMessageRow, console.CurrentAttr, FillString(' ', 80));
 }
 
-void ShowMessageWaitEsc(Program& program, std::string_view message) {
+void ShowMessageWaitEsc(CommandContext& program, std::string_view message) {
   Console& console = program.console;
   std::string shown(message.substr(0, 80));
   ClearMessageLine(program);
@@ -40,7 +40,8 @@ void ShowMessageWaitEsc(Program& program, std::string_view message) {
   ShowStatusLines(program);
 }
 
-std::uint8_t AskOneKey(Program& program, std::string_view question, std::string_view answers) {
+std::uint8_t AskOneKey(CommandContext& program, std::string_view question,
+                       std::string_view answers) {
   Console& console = program.console;
   ClearMessageLine(program);
   console.CurrentAttr = MakeAttr(7, 0);
@@ -61,7 +62,8 @@ std::uint8_t AskOneKey(Program& program, std::string_view question, std::string_
   return key;
 }
 
-std::string PromptInput(Program& program, std::string_view prompt, std::string_view initial) {
+std::string PromptInput(CommandContext& program, std::string_view prompt,
+                        std::string_view initial) {
   Console& console = program.console;
   ClearMessageLine(program);
   LineString working(initial);
@@ -72,7 +74,7 @@ std::string PromptInput(Program& program, std::string_view prompt, std::string_v
   return working.str();
 }
 
-std::uint16_t GotoPrompt(Program& program) {
+std::uint16_t GotoPrompt(CommandContext& program) {
   Console& console = program.console;
   MessageLineState& message = program.message;
   const std::int32_t total = program.corpus.TotalEntries;
@@ -97,7 +99,7 @@ std::uint16_t GotoPrompt(Program& program) {
   return valid ? static_cast<std::uint16_t>(number) : 0;
 }
 
-void GotoCommand(Program& program) {
+void GotoCommand(CommandContext& program) {
   const std::uint16_t n = GotoPrompt(program);
   if (program.message.PromptExitKey == keys::kEsc) return;
   program.viewer.CurrentEntry = n;

@@ -1,5 +1,7 @@
 // Printing the entry and writing it to a text file.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "commands/commands.h"
 #include "console/text.h"
@@ -14,13 +16,13 @@ constexpr std::string_view kMargin = "        ";
 
 // Asks whether to append to the existing file, with the cursor on the default answer.
 // True for Enter or Y, false for Esc or N.
-bool AskAppend(Program& program) {
+bool AskAppend(CommandContext& program) {
   const std::uint8_t key = AskOneKey(program, "Append to existing file? (Y/N) Y", "YN");
   return key == keys::kEnter || key == 'Y';
 }
 
 // Reports a failed write, closes the file and hands row 25 back.
-void WriteFailed(Program& program, FileHandle file) {
+void WriteFailed(CommandContext& program, FileHandle file) {
   ShowMessageWaitEsc(program, "File write error");
   program.platform.CloseFile(file);
   ShowStatusLines(program);
@@ -28,19 +30,31 @@ void WriteFailed(Program& program, FileHandle file) {
 
 }  // namespace
 
+bool WriteOutputBlock(const CorpusState& corpus,
+                      const std::function<bool(std::string_view piece)>& write) {
+  for (int i = 0; i < 2; ++i) {
+    if (!write(kLineEnd)) return false;
+  }
+  std::string line;
+  for (int n = 1; n <= corpus.LineCount; ++n) {
+    line = kMargin;
+    line += corpus.EntryLines[n].view();
+    line += kLineEnd;
+    if (!write(line)) return false;
+  }
+  return true;
+}
+
 std::string OutputBlock(const CorpusState& corpus) {
   std::string block;
-  block += kLineEnd;
-  block += kLineEnd;
-  for (int n = 1; n <= corpus.LineCount; ++n) {
-    block += kMargin;
-    block += corpus.EntryLines[n].view();
-    block += kLineEnd;
-  }
+  WriteOutputBlock(corpus, [&block](std::string_view piece) {
+    block += piece;
+    return true;
+  });
   return block;
 }
 
-void PrintEntry(Program& program) {
+void PrintEntry(CommandContext& program) {
   Platform& platform = program.platform;
   if (!platform.PrinterReady()) {
     ShowMessageWaitEsc(program, "Printer not ready");
@@ -54,7 +68,7 @@ void PrintEntry(Program& program) {
   }
 }
 
-void SendToFile(Program& program) {
+void SendToFile(CommandContext& program) {
   Platform& platform = program.platform;
   OutputState& output = program.output;
 
@@ -86,16 +100,9 @@ void SendToFile(Program& program) {
     file = platform.OpenForAppend(name);
   }
 
-  for (int i = 0; i < 2; ++i) {
-    if (!platform.WriteFile(file, kLineEnd)) return WriteFailed(program, file);
-  }
-  const CorpusState& corpus = program.corpus;
-  for (int n = 1; n <= corpus.LineCount; ++n) {
-    std::string line(kMargin);
-    line += corpus.EntryLines[n].view();
-    line += kLineEnd;
-    if (!platform.WriteFile(file, line)) return WriteFailed(program, file);
-  }
+  const bool written = WriteOutputBlock(
+      program.corpus, [&](std::string_view piece) { return platform.WriteFile(file, piece); });
+  if (!written) return WriteFailed(program, file);
   // Closing is where buffered data reaches the disk, so its failure is a write failure too.
   if (!platform.CloseFile(file)) {
     ShowMessageWaitEsc(program, "File write error");

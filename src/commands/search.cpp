@@ -11,7 +11,6 @@
 #include "console/text.h"
 #include "corpus/corpus.h"
 #include "platform/keys.h"
-#include "viewer/program.h"
 #include "viewer/viewer.h"
 
 namespace quillory {
@@ -24,7 +23,7 @@ constexpr std::uint8_t kPlainAttr = MakeAttr(7, 0);
 constexpr int kFailurePauseMs = 1500;
 
 // The range question: returns with PromptExitKey 27 on Esc, SearchGlobal set otherwise.
-void AskSearchRange(Program& program) {
+void AskSearchRange(CommandContext& program) {
   SearchState& search = program.search;
   const std::string question =
       std::string("<G>lobal or <L>ocal search? ") + (search.SearchGlobal ? "G" : "L");
@@ -42,7 +41,7 @@ std::string_view UpperCaseInto(const LineString& line, std::array<char, LineStri
 }
 
 // Recolours the matched characters in place, keeping the characters the page shows.
-void MarkMatch(Program& program, std::uint8_t match_position) {
+void MarkMatch(CommandContext& program, std::uint8_t match_position) {
   Console& console = program.console;
   const int row = program.page.PageTop + program.search.SearchLineCursor - 1;
   const int length = static_cast<int>(program.search.SearchText.size());
@@ -55,7 +54,7 @@ void MarkMatch(Program& program, std::uint8_t match_position) {
 
 }  // namespace
 
-void ShowSearchFailure(Program& program) {
+void ShowSearchFailure(CommandContext& program) {
   const SearchState& search = program.search;
   std::string_view message;
   if (search.RepeatMode) {
@@ -68,7 +67,7 @@ void ShowSearchFailure(Program& program) {
   program.console.WriteCentred(1, 80, kMessageRow, 14, 0, message);
 }
 
-void FindCommand(Program& program) {
+void FindCommand(CommandContext& program) {
   Console& console = program.console;
   CorpusState& corpus = program.corpus;
   SearchState& search = program.search;

@@ -31,14 +31,14 @@ std::string PaddedTitle(const TitleString& title) {
   return text;
 }
 
-void DrawMenuItem(Program& program, const MenuGeometry& g) {
+void DrawMenuItem(ViewerContext& program, const MenuGeometry& g) {
   const ViewerState& v = program.viewer;
   const int i = program.menu.MenuSelection;
   program.console.PutText(g.MenuLeft + 6, MenuItemRow(i), MakeAttr(v.SchemeNormal, v.SchemeBack),
                           "   " + PaddedTitle(program.corpus.SectionTitles[i]));
 }
 
-void DrawMenuBar(Program& program, const MenuGeometry& g) {
+void DrawMenuBar(ViewerContext& program, const MenuGeometry& g) {
   const ViewerState& v = program.viewer;
   const int i = program.menu.MenuSelection;
   program.console.PutText(g.MenuLeft + 6, MenuItemRow(i), MakeAttr(v.SchemeAccent, v.SchemeBarBack),
@@ -48,13 +48,13 @@ void DrawMenuBar(Program& program, const MenuGeometry& g) {
 }
 
 // Moves the bar to `selection`, redrawing the item it leaves.
-void MoveBar(Program& program, const MenuGeometry& g, int selection) {
+void MoveBar(ViewerContext& program, const MenuGeometry& g, int selection) {
   DrawMenuItem(program, g);
   program.menu.MenuSelection = static_cast<std::uint8_t>(selection);
   DrawMenuBar(program, g);
 }
 
-void RunSectionMenu(Program& program, MenuGeometry g) {
+void RunSectionMenu(ViewerContext& program, MenuGeometry g) {
   Console& console = program.console;
   const ViewerState& v = program.viewer;
   const int L = g.MenuLeft;
@@ -111,7 +111,7 @@ void RunSectionMenu(Program& program, MenuGeometry g) {
 
 }  // namespace
 
-void SectionMenu(Program& program) {
+void SectionMenu(ViewerContext& program) {
   MenuGeometry g;  // MenuTop 7, MenuWidth 0
   for (int i = 1; i <= kSectionCount; ++i) {
     g.MenuWidth = std::max<int>(g.MenuWidth, program.corpus.SectionTitles[i].size());

@@ -29,7 +29,7 @@ std::string NumberToText(std::int32_t value, int width) {
   return digits;
 }
 
-void ShowStatusLines(Program& program) {
+void ShowStatusLines(ViewerContext& program) {
   Console& console = program.console;
   const std::uint16_t entry = program.viewer.CurrentEntry;
 
@@ -56,7 +56,7 @@ void ShowStatusLines(Program& program) {
   console.WriteCentred(1, 80, 23, 3, 0, title);
 }
 
-void ShowEntryPage(Program& program) {
+void ShowEntryPage(ViewerContext& program) {
   Console& console = program.console;
   const CorpusState& corpus = program.corpus;
   PageState& page = program.page;

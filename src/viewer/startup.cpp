@@ -1,5 +1,4 @@
 // The program's spine: start-up, the command loop and shut-down.
-#include "console/line_input.h"
 #include "console/text.h"
 #include "platform/keys.h"
 #include "quillory_version.h"
@@ -21,12 +20,8 @@ void ChooseScheme(ViewerState& v, bool colour) {
   v.SchemeAccent = colour ? 12 : 15;
 }
 
-void Call(Program& program, Command command) {
-  if (command != nullptr) command(program);
-}
-
 // Moves to `entry` and shows it.
-void GoToEntry(Program& program, std::uint16_t entry) {
+void GoToEntry(ViewerContext& program, std::uint16_t entry) {
   program.viewer.CurrentEntry = entry;
   LoadEntry(program.corpus, entry);
   ShowEntryPage(program);
@@ -34,7 +29,7 @@ void GoToEntry(Program& program, std::uint16_t entry) {
 
 }  // namespace
 
-void StartUp(Program& program) {
+void StartViewer(ViewerContext& program) {
   ViewerState& v = program.viewer;
   CorpusState& corpus = program.corpus;
   Console& console = program.console;
@@ -45,29 +40,31 @@ void StartUp(Program& program) {
     v.NoFrame = UpperCase(platform.Argument(1).substr(0, 5)) == "-B";
   }
   program.menu.MenuSelection = 1;
-  program.search.SearchGlobal = true;
-  AttachCorpus(corpus, *corpus.data);
+  // TotalEntries comes with the section table; nothing before its place in start-up reads it.
+  AttachCorpus(corpus, program.corpus_data);
   ChooseScheme(v, console.IsColourAdapter());
   program.menu.MenuTitle = kMenuTitle;
   program.menu.CreditLine = kCreditLine;
   for (int s = 1; s <= kSectionCount; ++s) corpus.SectionTitles[s] = kSectionTitleTexts[s - 1];
   v.SavedAttr = console.CurrentAttr;
-  program.search.SearchCursor = 1;
-  program.message.GotoText = "1";
-  program.search.SearchText.clear();
-  program.output.OutputFileName.clear();
+}
+
+void ShowFirstPage(ViewerContext& program) {
+  ViewerState& v = program.viewer;
+  Console& console = program.console;
+
   console.CurrentAttr = MakeAttr(7, 0);
   v.HighlightAttr = console.IsColourAdapter() ? MakeAttr(0, 3) : MakeAttr(0, 7);
   console.ClearArea(1, 1, 80, 25, 7, 0, ' ');
   console.CursorOff();
   v.CurrentEntry = 1;
   ShowStatusLines(program);
-  LoadEntry(corpus, v.CurrentEntry);
+  LoadEntry(program.corpus, v.CurrentEntry);
   ShowEntryPage(program);
   SectionMenu(program);
 }
 
-void CommandLoop(Program& program) {
+void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key) {
   Console& console = program.console;
   ViewerState& v = program.viewer;
   const std::uint16_t total = program.corpus.TotalEntries;
@@ -96,57 +93,20 @@ void CommandLoop(Program& program) {
       }
       continue;
     }
-    switch (v.CommandKey) {
-      case 'I':
-        Call(program, program.commands.ShowInfoBox);
-        break;
-      case 'F':
-        Call(program, program.commands.FindCommand);
-        break;
-      case 'R':
-        if (!program.search.SearchText.empty()) {
-          program.search.RepeatMode = true;
-          Call(program, program.commands.FindCommand);
-          program.search.RepeatMode = false;
-        }
-        break;
-      case 'T':
-        Call(program, program.commands.SendToFile);
-        break;
-      case 'G':
-        Call(program, program.commands.GotoCommand);
-        break;
-      case 'P':
-        Call(program, program.commands.PrintEntry);
-        break;
-      case 'M':
-        SectionMenu(program);
-        break;
-      case 'Q':
-        return;
-      default:
-        break;
+    if (v.CommandKey == 'Q') return;
+    if (v.CommandKey == 'M') {
+      SectionMenu(program);
+    } else if (other_key) {
+      other_key(v.CommandKey);
     }
   }
 }
 
-void ShutDown(Program& program) {
+void ShutDown(ViewerContext& program) {
   Console& console = program.console;
   console.CursorOn();
   console.CurrentAttr = program.viewer.SavedAttr;
   console.ClearScreen();
-}
-
-int RunProgram(Program& program) {
-  Console& console = program.console;
-  console.DetectAdapter();
-  console.ProbeMouse();
-  console.InitWindows();
-  InitLineInput(console);
-  StartUp(program);
-  CommandLoop(program);
-  ShutDown(program);
-  return 0;
 }
 
 }  // namespace quillory

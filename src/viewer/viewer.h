@@ -1,30 +1,88 @@
-// The viewer: the program's start-up, the command loop and shut-down, the entry page with
-// its three bars, and the section menu.
+// The viewer: the program's start-up and shut-down steps, the command loop, the entry page
+// with its three bars, and the section menu. It works on its own state and on the platform,
+// the console and the collection it is given; the letter keys it does not handle itself go
+// to whatever the layer above hands the command loop.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "viewer/program.h"
+#include "console/console.h"
+#include "console/text.h"
+#include "corpus/corpus.h"
+#include "platform/platform.h"
 
 namespace quillory {
 
-// The whole run: the console layers, StartUp, CommandLoop, ShutDown. Returns the exit code 0.
-int RunProgram(Program& program);
+struct ViewerState {
+  std::uint16_t CurrentEntry = 1;
+  std::uint8_t CommandKey = 0;
+  bool NoFrame = false;
+  std::uint8_t SavedAttr = 0x07;
+  // Colour scheme, chosen by StartUp from the display kind.
+  std::uint8_t SchemeBright = 15;
+  std::uint8_t SchemeBarBack = 4;
+  std::uint8_t SchemeNormal = 7;
+  std::uint8_t SchemeBack = 1;
+  std::uint8_t SchemeAccent = 12;
+  std::uint8_t HighlightAttr = 0x30;
+};
 
-void StartUp(Program& program);
-void CommandLoop(Program& program);
-void ShutDown(Program& program);
+struct PageState {
+  int PageLeft = 0;
+  int PageTop = 0;
+  int PageBottom = 0;
+};
+
+struct MenuState {
+  std::uint8_t MenuSelection = 1;
+  TitleString MenuTitle;
+  TitleString CreditLine;
+};
+
+// The running program as the viewer sees it: the viewer's own state, and the platform, the
+// console and the collection that the program object above owns.
+struct ViewerContext {
+  ViewerContext(Platform& platform, Console& console, CorpusState& corpus,
+                const CorpusData& corpus_data)
+      : platform(platform), console(console), corpus(corpus), corpus_data(corpus_data) {}
+  ViewerContext(const ViewerContext&) = delete;
+  ViewerContext& operator=(const ViewerContext&) = delete;
+
+  Platform& platform;
+  Console& console;
+  CorpusState& corpus;
+  const CorpusData& corpus_data;  // the collection start-up attaches to `corpus`
+  ViewerState viewer;
+  PageState page;
+  MenuState menu;
+};
+
+// Runs the command of a letter key (upper-cased) that the command loop does not handle.
+using OtherKeyHandler = std::function<void(std::uint8_t key)>;
+
+// StartUp's first part: reads "-B", attaches the collection, chooses the colour scheme,
+// sets the titles of the menu and the sections, and saves the console attribute.
+void StartViewer(ViewerContext& program);
+// StartUp's last part: the plain attribute and the highlight, a cleared screen without a
+// cursor, entry 1 on its page, and the section menu over it.
+void ShowFirstPage(ViewerContext& program);
+// Reads keys until Q: the paging keys move CurrentEntry, M opens the section menu, and
+// every other key that is not extended goes to `other_key`.
+void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key);
+// Shows the cursor, puts back the attribute found at start and clears the screen.
+void ShutDown(ViewerContext& program);
 
 // Rows 2..24: the entry in EntryLines centred (and framed unless NoFrame); then the bars.
-void ShowEntryPage(Program& program);
+void ShowEntryPage(ViewerContext& program);
 // Row 1 top bar, row 23 section title, row 25 status bar.
-void ShowStatusLines(Program& program);
+void ShowStatusLines(ViewerContext& program);
 // Decimal digits of `value` (with "-" when negative), padded on the left with spaces to
 // at least `width` characters; never cut.
 std::string NumberToText(std::int32_t value, int width);
 
 // The section menu over the entry page; Enter or Q jumps to the chosen section.
-void SectionMenu(Program& program);
+void SectionMenu(ViewerContext& program);
 
 }  // namespace quillory

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "commands/commands.h"
 #include "corpus/corpus.h"
 #include "platform/keys.h"
@@ -16,7 +17,6 @@
 #include "support/fixture_corpus.h"
 #include "support/program_driver.h"
 #include "support/screen_expect.h"
-#include "viewer/program.h"
 
 namespace quillory {
 namespace {

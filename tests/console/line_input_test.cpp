@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_startup.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
 #include "support/screen_expect.h"
@@ -44,9 +45,7 @@ class LineInputTest : public ::testing::Test {
  protected:
   explicit LineInputTest(DisplayKind kind = DisplayKind::kColour)
       : platform(kind), console(platform) {
-    console.DetectAdapter();
-    console.InitWindows();
-    InitLineInput(console);
+    StartConsole(console);
   }
 
   void Queue(const std::vector<K>& script) {

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "commands/commands.h"
 #include "corpus/corpus.h"
 #include "platform/scripted_platform.h"
-#include "viewer/program.h"
-#include "viewer/viewer.h"
 
 namespace quillory::testing {
 
@@ -18,8 +17,7 @@ class ProgramDriver {
  public:
   // On the shipped collection, or on `data`.
   explicit ProgramDriver(DisplayKind kind = DisplayKind::kColour,
-                         std::vector<std::string> arguments = {},
-                         const CorpusData* data = nullptr);
+                         std::vector<std::string> arguments = {}, const CorpusData* data = nullptr);
 
   ScriptedPlatform platform;
   Program program;

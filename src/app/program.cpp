@@ -1,0 +1,22 @@
+#include "app/program.h"
+
+#include "console/console_startup.h"
+#include "viewer/viewer.h"
+
+namespace quillory {
+
+void StartUp(Program& program) {
+  StartViewer(program);
+  ResetCommands(program);
+  ShowFirstPage(program);
+}
+
+int RunProgram(Program& program) {
+  StartConsole(program.console);
+  StartUp(program);
+  CommandLoop(program, [&program](std::uint8_t key) { RunCommandKey(program, key); });
+  ShutDown(program);
+  return 0;
+}
+
+}  // namespace quillory

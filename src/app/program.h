@@ -1,0 +1,35 @@
+// The program object: every subsystem's state in one place, on the platform it runs on,
+// and the run from start-up to shut-down. A test builds a fresh Program on the scripted
+// platform and drives it by keys.
+#pragma once
+
+#include "commands/commands.h"
+#include "console/console.h"
+#include "corpus/corpus.h"
+#include "platform/platform.h"
+
+namespace quillory {
+
+// What the program owns below the viewer; a base of Program so that it is built before the
+// contexts that refer to it.
+struct ProgramParts {
+  explicit ProgramParts(Platform& platform) : owned_console(platform) {}
+  Console owned_console;
+  CorpusState owned_corpus;
+};
+
+// The viewer's and the commands' contexts over the program's own console and collection
+// state; `data` is the collection start-up attaches.
+struct Program : private ProgramParts, CommandContext {
+  Program(Platform& platform, const CorpusData& data)
+      : ProgramParts(platform), CommandContext(platform, owned_console, owned_corpus, data) {}
+};
+
+// The start-up sequence: the viewer's first part, the commands' initial state, then the
+// first page with the section menu open.
+void StartUp(Program& program);
+// The whole run: the console's start-up, StartUp, the command loop with the command keys,
+// ShutDown. Returns the exit code 0.
+int RunProgram(Program& program);
+
+}  // namespace quillory
