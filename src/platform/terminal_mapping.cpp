@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 
@@ -68,21 +67,7 @@ KeyCodes FunctionKey(int n) {
 }  // namespace
 
 KeyCodes TranslateKey(int value, bool function_key) {
-  if (!function_key) {
-    switch (value) {
-      case 10:
-      case 13:
-        return Char(keys::kEnter);
-      case 8:
-      case 127:
-        return Char(keys::kBackspace);
-      case 0:
-        return {};  // would read as the first half of an extended key
-    }
-    if (value > 0 && value < 128) return Char(static_cast<std::uint8_t>(value));
-    const std::uint8_t code = UnicodeToCp437(static_cast<char32_t>(value), 0);
-    return code == 0 ? KeyCodes{} : Char(code);
-  }
+  if (!function_key) return CharacterKey(static_cast<char32_t>(value));
   switch (value) {
     case KEY_ENTER:
       return Char(keys::kEnter);
@@ -156,36 +141,19 @@ std::vector<FallbackKey> FallbackKeys() {
   return fallbacks;
 }
 
-EscapeSequence::Step EscapeSequence::Take(int value, bool function_key) {
-  const bool parameter = value >= 0x30 && value <= 0x3F;
-  const bool intermediate = value >= 0x20 && value <= 0x2F;
-  const bool final = value >= 0x40 && value <= 0x7E;
-  Step step = Step::kNotSequence;
-  if (!function_key) {
-    switch (state_) {
-      case State::kStart:
-        if (value == '[') {
-          state_ = State::kCsiParameters;
-          step = Step::kInside;
-        } else if (value == 'O') {
-          state_ = State::kSs3;
-          step = Step::kInside;
-        }
-        break;
-      case State::kCsiParameters:
-        if (intermediate) state_ = State::kCsiIntermediates;
-        step = parameter || intermediate ? Step::kInside : (final ? Step::kEnded : step);
-        break;
-      case State::kCsiIntermediates:
-        step = intermediate ? Step::kInside : (final ? Step::kEnded : step);
-        break;
-      case State::kSs3:  // a modifier may come before the final
-        step = parameter ? Step::kInside : (final ? Step::kEnded : step);
-        break;
-    }
+std::vector<KeySequence> VtEditingKeys() {
+  static constexpr struct {
+    char number;
+    std::uint8_t scan;
+  } kKeys[] = {{'1', keys::kHome}, {'2', keys::kIns},  {'3', keys::kDel},  {'4', keys::kEnd},
+               {'5', keys::kPgUp}, {'6', keys::kPgDn}, {'7', keys::kHome}, {'8', keys::kEnd}};
+  std::vector<KeySequence> sequences;
+  for (const auto& key : kKeys) {
+    const std::string start = std::string("\033[") + key.number;
+    sequences.push_back({start + "~", Extended(key.scan)});
+    for (const char modifier : {'$', '^', '@'}) sequences.push_back({start + modifier, {}});
   }
-  if (step != Step::kNotSequence) ++length_;
-  return step;
+  return sequences;
 }
 
 GridPlacement PlaceGrid(int lines, int columns) {
@@ -206,7 +174,7 @@ GridPlacement PlaceGrid(int lines, int columns) {
 std::string TooSmallNotice(int lines, int columns) {
   return "Please enlarge the terminal to " + std::to_string(Screen::kColumns) + "x" +
          std::to_string(Screen::kRows - 1) + " (now " + std::to_string(columns) + "x" +
-         std::to_string(lines) + ").";
+         std::to_string(lines) + "). Ctrl-C quits.";
 }
 
 char AcsLetter(std::uint8_t code) {

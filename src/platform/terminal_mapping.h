@@ -1,6 +1,6 @@
 // The terminal platform's decisions that need no terminal: which display kind to use, how a
 // PC attribute byte looks in curses colours, which PC codes a curses key gives, which key
-// sequences to teach curses, how to tell an unknown escape sequence from typed keys, where the
+// sequences a terminal may send beside those its description names, where the
 // 80x25 grid sits on a terminal of a given size, and the line-drawing stand-ins for
 // terminals without Unicode. Curses key numbers are ncurses' own (KEY_HOME, KEY_F(n) ...).
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_parser.h"
 #include "platform/platform.h"
 
 namespace quillory {
@@ -45,12 +46,7 @@ CellLook LookOfAttr(std::uint8_t attr, DisplayKind kind, int palette_size);
 
 // The PC codes one key from curses gives: nothing (count 0) for keys the program has no code
 // for, one character code, or 0 and a scan code for an extended key. `value` is what
-// get_wch stored, `function_key` whether it returned KEY_CODE_YES.
-struct KeyCodes {
-  int count = 0;
-  std::uint8_t codes[2] = {0, 0};
-  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
-};
+// get_wch stored (or a curses key number), `function_key` whether it is a curses key number.
 KeyCodes TranslateKey(int value, bool function_key);
 
 // A key sequence to teach curses when the terminal description lacks it, and the curses key
@@ -65,33 +61,11 @@ struct FallbackKey {
 // under the key numbers xterm's description gives them, so TranslateKey knows them.
 std::vector<FallbackKey> FallbackKeys();
 
-// Follows the bytes that come right after an ESC curses did not make a key of, one at a time,
-// to tell a control sequence (ESC [ parameters intermediates final, or ESC O parameters final)
-// from an Esc typed on its own or with Alt.
-class EscapeSequence {
- public:
-  enum class Step {
-    kNotSequence,  // this key is not part of a sequence: it counts as typed
-    kInside,       // part of the sequence, which goes on
-    kEnded,        // the sequence's last byte
-  };
-
-  // Takes the next key curses gave (`function_key` as for TranslateKey). A sequence broken
-  // off by a key that cannot belong to it ends before that key.
-  Step Take(int value, bool function_key);
-
-  // Whether the keys a sequence took before it stopped coming or was broken off still reach
-  // the program, as typed: only when they are at most the '[' or 'O' (Alt with that key).
-  bool CutOffCountsAsTyped() const { return length_ <= 1; }
-
-  // How many keys the sequence has taken so far.
-  int length() const { return length_; }
-
- private:
-  enum class State { kStart, kCsiParameters, kCsiIntermediates, kSs3 };
-  State state_ = State::kStart;
-  int length_ = 0;
-};
+// Insert, Delete, Home, End, PgUp and PgDn as VT220-style terminals send them (ESC [ 1 ~ to
+// ESC [ 6 ~), for descriptions such as vt100 that lack them; and rxvt's forms of these keys
+// with Shift ($), Ctrl (^) or both (@), which give nothing but must be known: a '$' would
+// otherwise leave the sequence open and swallow the next key typed.
+std::vector<KeySequence> VtEditingKeys();
 
 // Where the grid goes on a terminal of `lines` x `columns`: grid row `first_row` is shown on
 // terminal row `top` (0-based) and grid column 1 on terminal column `left`. `fits` is false
@@ -105,7 +79,8 @@ struct GridPlacement {
 };
 GridPlacement PlaceGrid(int lines, int columns);
 
-// The one-line request shown instead of the grid on a terminal that is too small.
+// The one-line request shown instead of the grid on a terminal that is too small, with the
+// one way out there is.
 std::string TooSmallNotice(int lines, int columns);
 
 // The VT100 line-drawing letter (as ACS_HLINE is 'q') standing in for a code page 437 code,

@@ -2,23 +2,26 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/cups_printer.h"
+#include "platform/key_parser.h"
 #include "platform/keys.h"
 #include "platform/posix_files.h"
 #include "platform/signals.h"
@@ -32,11 +35,58 @@ using Clock = std::chrono::steady_clock;
 
 // Renders at key-waiting polls are at most this often, so a loop that polls stays fast.
 constexpr auto kPollRenderInterval = std::chrono::milliseconds(50);
-// Blocking reads wake this often to notice a stop signal even if the read was restarted.
+// A key-waiting test within this time of the last look at the terminal answers from what was
+// read then: a loop that polls often costs no system calls.
+constexpr auto kPollInterval = std::chrono::milliseconds(1);
+// Blocking reads wake this often to notice a stop signal or a resize that came just before.
 constexpr int kReadSliceMs = 100;
 constexpr int kEscDelayMs = 25;
-constexpr auto kQuickFailure = std::chrono::milliseconds(10);
-constexpr int kQuickFailuresOfGoneTerminal = 50;
+
+// Set by the SIGWINCH handler, taken by the key-reading loop. Installed before curses starts,
+// curses leaves the signal to us and the resize is done outside the handler, as resizeterm
+// asks.
+volatile std::sig_atomic_t window_resized = 0;
+
+void OnWindowResized(int) {
+  window_resized = 1;
+}
+
+void SetResizeHandler(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+// Whether the running terminal's description can address the cursor and clear the screen,
+// without which the grid cannot be drawn.
+bool CanDraw() {
+  const auto present = [](const char* name) {
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+  };
+  return present("cup") && present("clear");
+}
+
+// The key sequences the terminal description names (curses' key strings, for every key
+// curses numbers), then the fallbacks for those it lacks.
+std::vector<KeySequence> KnownKeySequences() {
+  std::vector<KeySequence> sequences;
+  // Curses numbers the keys of the description's extended names past KEY_MAX.
+  for (int key = KEY_MIN; key < KEY_MAX + 1024; ++key) {
+    for (int count = 0;; ++count) {
+      char* bytes = keybound(key, count);
+      if (bytes == nullptr) break;
+      sequences.push_back({bytes, TranslateKey(key, true)});
+      std::free(bytes);
+    }
+  }
+  for (const FallbackKey& fallback : FallbackKeys()) {
+    sequences.push_back({fallback.sequence, TranslateKey(fallback.key, true)});
+  }
+  for (KeySequence& sequence : VtEditingKeys()) sequences.push_back(std::move(sequence));
+  return sequences;
+}
 
 attr_t CursesAttrs(const CellLook& look) {
   attr_t attrs = A_NORMAL;
@@ -53,6 +103,10 @@ struct TerminalPlatform::Impl {
   std::vector<std::string> arguments;
   PosixFiles files;
   Screen screen;
+  int input_fd = STDIN_FILENO;
+  int output_fd = STDOUT_FILENO;
+  std::FILE* input = nullptr;  // curses' own streams over copies of the two descriptors
+  std::FILE* output = nullptr;
   SCREEN* terminal = nullptr;
   DisplayKind kind = DisplayKind::kMonochrome;
   bool unicode = false;
@@ -72,28 +126,46 @@ struct TerminalPlatform::Impl {
   int cursor_visibility = -1;
   Clock::time_point last_render{};
 
-  // Key codes read from the terminal and not yet taken by the program.
-  std::deque<std::uint8_t> pending;
+  // The keys: curses only draws; the bytes the terminal sends are read here and turned into
+  // key codes by the parser.
+  std::unique_ptr<KeyParser> parser;
+  int esc_delay_ms = kEscDelayMs;
+  Clock::time_point last_look{};   // the last look at the input descriptor
+  Clock::time_point last_bytes{};  // when bytes last came
 
   void Start();
   void Render();
   void DrawRow(int row);
   void SetCursorVisibility(int visibility);
-  // Reads what the terminal has within `timeout_ms` into `pending`: one key, or an escape
-  // sequence curses does not know, which gives nothing. Returns ERR when nothing came.
-  int Fetch(int timeout_ms);
-  // Queues the codes of one key from curses, or redraws after a resize.
-  void Accept(int value, bool function_key);
+  enum class Input { kBytes, kNothing, kInterrupted };
+  // Waits at most `timeout_ms` for bytes from the terminal and hands what came to the parser;
+  // acts on a stop signal, a resize or a Ctrl-L that came meanwhile.
+  Input Take(int timeout_ms);
+  // True when a key code is ready, after taking whatever the terminal has sent by now.
+  bool KeyReady();
+  // Reads for `timeout_ms` (-1: no limit), or only until a key code is ready when `until_key`,
+  // settling what an ESC began once the escape delay has passed without more bytes.
+  void Wait(int timeout_ms, bool until_key);
+  void OnResize();
   void CheckStopSignal();
   void Finish();
 };
 
 void TerminalPlatform::Impl::Start() {
   InstallStopHandlers();
+  SetResizeHandler(OnWindowResized);
 
-  terminal = newterm(nullptr, stdout, stdin);
+  const char* term = std::getenv("TERM");
+  output = fdopen(dup(output_fd), "w");
+  input = fdopen(dup(input_fd), "r");
+  if (output != nullptr && input != nullptr) terminal = newterm(nullptr, output, input);
+  if (terminal != nullptr && !CanDraw()) {
+    // Nothing has been drawn yet; give the terminal back as it was.
+    endwin();
+    delscreen(terminal);
+    terminal = nullptr;
+  }
   if (terminal == nullptr) {
-    const char* term = std::getenv("TERM");
     std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", name.c_str(),
                  term ? term : "");
     std::exit(1);
@@ -102,17 +174,18 @@ void TerminalPlatform::Impl::Start() {
   cbreak();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  // Input is read here, not by curses, so its look-ahead for typed keys would only cut frames
+  // short.
+  typeahead(-1);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscDelayMs);
-
-  for (const FallbackKey& fallback : FallbackKeys()) {
-    if (key_defined(fallback.sequence.c_str()) == 0) {
-      define_key(fallback.sequence.c_str(), fallback.key);
-    }
-  }
+  esc_delay_ms = get_escdelay();
+  // Curses knows the description's key strings once its keypad is on; curses itself never
+  // reads, so the keypad goes off again and the terminal stays in its normal cursor-key mode.
+  keypad(stdscr, TRUE);
+  std::vector<KeySequence> key_sequences = KnownKeySequences();
+  keypad(stdscr, FALSE);
 
   kind = ChooseDisplayKind(has_colors() ? tigetnum("colors") : 0, std::getenv("NO_COLOR"));
   int palette = 8;
@@ -132,6 +205,7 @@ void TerminalPlatform::Impl::Start() {
 
   const char* codeset = nl_langinfo(CODESET);
   unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  parser = std::make_unique<KeyParser>(std::move(key_sequences), unicode);
   for (int code = 0; code < 256; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
     char ascii = Cp437ToAscii(byte);
@@ -178,6 +252,15 @@ void TerminalPlatform::Impl::DrawRow(int row) {
 }
 
 void TerminalPlatform::Impl::Render() {
+  if (window_resized != 0) {
+    window_resized = 0;
+    winsize size{};
+    if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    // The terminal's own contents after a resize are anybody's guess, so repaint all of it.
+    clearok(curscr, TRUE);
+  }
   int now_lines = 0;
   int now_columns = 0;
   getmaxyx(stdscr, now_lines, now_columns);
@@ -218,54 +301,69 @@ void TerminalPlatform::Impl::Render() {
   last_render = Clock::now();
 }
 
-int TerminalPlatform::Impl::Fetch(int timeout_ms) {
-  wtimeout(stdscr, timeout_ms);
-  wint_t value = 0;
-  const int first = wget_wch(stdscr, &value);
+TerminalPlatform::Impl::Input TerminalPlatform::Impl::Take(int timeout_ms) {
   CheckStopSignal();
-  int result = first;
-  while (result != ERR) {
-    const bool function_key = result == KEY_CODE_YES;
-    if (function_key || value != keys::kEsc) {
-      Accept(static_cast<int>(value), function_key);
-      break;
-    }
-    // An ESC that curses did not make a key of. If a sequence it does not know follows, none
-    // of the sequence may reach the program: its last letter would run a command. Curses has
-    // already waited the escape delay after the ESC, so what belongs to it is here now.
-    EscapeSequence sequence;
-    wint_t introducer = 0;
-    EscapeSequence::Step step = EscapeSequence::Step::kInside;
-    wtimeout(stdscr, 0);
-    while (step == EscapeSequence::Step::kInside) {
-      result = wget_wch(stdscr, &value);
-      CheckStopSignal();
-      if (result == ERR) break;
-      step = sequence.Take(static_cast<int>(value), result == KEY_CODE_YES);
-      if (sequence.length() == 1 && step == EscapeSequence::Step::kInside) introducer = value;
-      // A terminal may split a sequence across writes; wait for the rest as curses would.
-      wtimeout(stdscr, get_escdelay());
-    }
-    if (step == EscapeSequence::Step::kEnded) break;
-    if (sequence.CutOffCountsAsTyped()) {
-      pending.push_back(keys::kEsc);
-      if (sequence.length() == 1) Accept(static_cast<int>(introducer), false);
-    }
-    // What broke the sequence off (any key, another ESC too) is taken as if just read.
+  if (window_resized != 0) Render();
+  pollfd ready{input_fd, POLLIN, 0};
+  const int polled = poll(&ready, 1, timeout_ms);
+  last_look = Clock::now();
+  ssize_t count = -1;
+  char bytes[4096];
+  if (polled == 0) return Input::kNothing;
+  if (polled > 0) count = read(input_fd, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+    // A signal: a stop ends the program here, a resize redraws at once.
+    CheckStopSignal();
+    if (window_resized != 0) Render();
+    return Input::kInterrupted;
   }
-  return first;
-}
-
-void TerminalPlatform::Impl::Accept(int value, bool function_key) {
-  if (function_key && value == KEY_RESIZE) {
-    // ncurses has resized its screens already; the terminal's own contents after a resize
-    // are anybody's guess, so repaint all of it once.
+  if (count <= 0) {
+    // End of input or a failing read: the terminal has gone without a SIGHUP reaching us;
+    // end as if it had come rather than spin.
+    NoteStop(SIGHUP);
+    CheckStopSignal();
+  }
+  last_bytes = last_look;
+  parser->Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  if (parser->TakeRepaint()) {
     clearok(curscr, TRUE);
     Render();
-    return;
   }
-  const KeyCodes codes = TranslateKey(value, function_key);
-  for (int i = 0; i < codes.count; ++i) pending.push_back(codes.codes[i]);
+  return Input::kBytes;
+}
+
+bool TerminalPlatform::Impl::KeyReady() {
+  if (parser->HasCode()) return true;
+  Take(0);
+  if (parser->Waiting() && Clock::now() - last_bytes >= std::chrono::milliseconds(esc_delay_ms)) {
+    parser->Timeout();
+  }
+  return parser->HasCode();
+}
+
+void TerminalPlatform::Impl::Wait(int timeout_ms, bool until_key) {
+  const auto deadline = timeout_ms < 0 ? Clock::time_point::max()
+                                       : Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto milliseconds_until = [](Clock::time_point then, Clock::time_point now) {
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
+  };
+  while (!(until_key && parser->HasCode())) {
+    const auto now = Clock::now();
+    if (now >= deadline) return;
+    int slice = kReadSliceMs;
+    if (deadline != Clock::time_point::max())
+      slice = std::min(slice, milliseconds_until(deadline, now));
+    if (parser->Waiting()) {
+      // What an ESC began is settled once the escape delay has passed without more bytes.
+      const auto settle = last_bytes + std::chrono::milliseconds(esc_delay_ms);
+      if (now >= settle) {
+        parser->Timeout();
+        continue;
+      }
+      slice = std::min(slice, milliseconds_until(settle, now));
+    }
+    Take(slice);
+  }
 }
 
 void TerminalPlatform::Impl::CheckStopSignal() {
@@ -280,17 +378,23 @@ void TerminalPlatform::Impl::Finish() {
   endwin();
   delscreen(terminal);
   terminal = nullptr;
+  std::fclose(output);
+  std::fclose(input);
   RemoveCrashHandlers();
+  SetResizeHandler(SIG_DFL);
   std::fflush(stdout);
 }
 
-TerminalPlatform::TerminalPlatform(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+TerminalPlatform::TerminalPlatform(int argc, char** argv, int input_fd, int output_fd)
+    : impl_(std::make_unique<Impl>()) {
   impl_->name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "quillory";
   for (int i = 1; i < argc; ++i) impl_->arguments.emplace_back(argv[i]);
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  if (!isatty(input_fd) || !isatty(output_fd)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", impl_->name.c_str());
     std::exit(1);
   }
+  impl_->input_fd = input_fd;
+  impl_->output_fd = output_fd;
   std::setlocale(LC_ALL, "");
   impl_->Start();
 }
@@ -309,42 +413,34 @@ DisplayKind TerminalPlatform::display_kind() const {
 
 std::uint8_t TerminalPlatform::ReadKey() {
   impl_->CheckStopSignal();
-  impl_->Render();
-  int quick_failures = 0;
-  while (impl_->pending.empty()) {
-    const auto start = Clock::now();
-    if (impl_->Fetch(kReadSliceMs) != ERR || Clock::now() - start >= kQuickFailure) {
-      quick_failures = 0;
-    } else if (++quick_failures >= kQuickFailuresOfGoneTerminal) {
-      // Reads that fail at once, again and again, mean the terminal has gone without a
-      // SIGHUP reaching us; end as if it had come rather than spin.
-      NoteStop(SIGHUP);
-      impl_->CheckStopSignal();
-    }
+  // Keys typed ahead are taken without drawing: only the screen after the last of them counts.
+  if (!impl_->KeyReady()) {
+    impl_->Render();
+    impl_->Wait(-1, true);
   }
-  const std::uint8_t code = impl_->pending.front();
-  impl_->pending.pop_front();
-  return code;
+  return impl_->parser->TakeCode();
 }
 
 bool TerminalPlatform::KeyWaiting() {
   impl_->CheckStopSignal();
-  if (Clock::now() - impl_->last_render >= kPollRenderInterval) impl_->Render();
-  if (impl_->pending.empty()) impl_->Fetch(0);
-  return !impl_->pending.empty();
+  Impl& t = *impl_;
+  if (t.parser->HasCode()) return true;
+  const auto now = Clock::now();
+  if (now - t.last_look >= kPollInterval) {
+    t.Take(0);
+    // An ESC is a key or the start of one; only the escape delay tells which.
+    if (t.parser->Waiting() && !t.parser->HasCode()) t.Wait(t.esc_delay_ms, true);
+    if (t.parser->HasCode()) return true;
+  }
+  if (now - t.last_render >= kPollRenderInterval) t.Render();
+  return false;
 }
 
 void TerminalPlatform::Pause(int milliseconds) {
   impl_->CheckStopSignal();
   impl_->Render();
-  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    // Keys typed meanwhile go to the pending queue: they stay waiting for the program.
-    impl_->Fetch(static_cast<int>(std::min<long long>(left, kReadSliceMs)));
-  }
+  // Keys typed meanwhile stay waiting for the program.
+  impl_->Wait(milliseconds, false);
 }
 
 int TerminalPlatform::ArgumentCount() const {

@@ -1,6 +1,7 @@
 // The platform on a real terminal, through ncursesw: the screen buffer is an off-screen
-// 80x25 grid shown on the terminal whenever the program waits; keys become PC codes;
-// the printer is the default CUPS destination.
+// 80x25 grid shown on the terminal whenever the program waits with no key typed ahead; the
+// bytes the terminal sends become PC key codes through the key parser; Ctrl-L repaints; the
+// printer is the default CUPS destination.
 #pragma once
 
 #include <memory>
@@ -13,9 +14,11 @@ namespace quillory {
 
 class TerminalPlatform : public Platform {
  public:
-  // Checks that standard input and output are terminals; when not, prints one line on
-  // standard error and exits with status 1 before anything is drawn. Then starts curses.
-  TerminalPlatform(int argc, char** argv);
+  // Checks that the input and output descriptors (standard input and output unless given)
+  // are terminals and that the terminal type can address the cursor and clear the screen;
+  // when not, prints one line on standard error and exits with status 1 before anything is
+  // drawn. Then starts curses on them. The descriptors stay the caller's.
+  TerminalPlatform(int argc, char** argv, int input_fd = 0, int output_fd = 1);
   // Gives the terminal back.
   ~TerminalPlatform() override;
 

@@ -222,7 +222,8 @@ TEST(TerminalPlacement, GridCentredRowOneDroppedAtTwentyFourRows) {
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceGrid(c.lines, c.columns), c.expected) << c.columns << "x" << c.lines;
   }
-  EXPECT_EQ(TooSmallNotice(20, 70), "Please enlarge the terminal to 80x24 (now 70x20).");
+  EXPECT_EQ(TooSmallNotice(20, 70),
+            "Please enlarge the terminal to 80x24 (now 70x20). Ctrl-C quits.");
 }
 
 TEST(TerminalLineDrawing, SingleLineBoxCharactersHaveTheirLetters) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal platform in a real terminal: the demo program's grid as tmux shows it (glyphs,
-# colours, cursor, keys), the terminal sizes, the monochrome and plain-ASCII fallbacks, and
-# the terminal given back after q, signals, Ctrl-Z and a crash.
+# colours, cursor, keys), the terminal sizes, the monochrome and plain-ASCII fallbacks, the
+# terminal given back after q, signals, Ctrl-Z and a crash, Ctrl-L, and the terminal types
+# refused or lacking keys.
 # Usage: terminal_test.sh <quillory> <build-dir>
 # shellcheck disable=SC2119  # the optional timeouts are left at their defaults
 set -u
@@ -101,7 +102,7 @@ test_terminal_sizes() {
 
   tmux_resize 70 20
   tmux_wait_for "Please enlarge" || return
-  check "70x20: one-line request" "Please enlarge the terminal to 80x24 (now 70x20)." \
+  check "70x20: one-line request" "Please enlarge the terminal to 80x24 (now 70x20). Ctrl-C quits." \
     "$(tmux_row 1)"
   check "70x20: nothing else shown" "" "$(tmux_capture | sed 1d | tr -d ' \n')"
   tmux_type "z"  # keys still reach the program while it can't be seen
@@ -202,6 +203,45 @@ test_not_a_terminal() {
   check "stdin not a terminal: nothing drawn" 0 "$(wc -c <"$out")"
 }
 
+# Ctrl-L repaints every cell after something else wrote on the terminal, and is no key.
+test_ctrl_l_repaints() {
+  local before
+  tmux_start -s 100x30 -- "$demo"
+  tmux_wait_for "BOTTOM ROW" || return
+  before=$(tmux_visible_screen)
+  printf '\e[H\e[2JSCRIBBLE' >"$(tmux_format '#{pane_tty}')"
+  tmux_wait_for "SCRIBBLE" || return
+  tmux_send C-l
+  tmux_wait_gone "SCRIBBLE" || return
+  check "Ctrl-L: the whole terminal as before" "$before" "$(tmux_visible_screen)"
+  tmux_send x
+  tmux_wait_for "keys: 120" || return
+  check "Ctrl-L: no key for the program" "keys: 120 " "$(tmux_text 11 13 10)"
+  tmux_send q
+  check "Ctrl-L: exit status" 0 "$(tmux_wait_exit)"
+}
+
+# A description that cannot address the cursor is refused as an unknown one is; vt100 lacks
+# the editing keys, which the terminal still sends in their VT220 forms.
+test_terminal_types() {
+  local term
+  for term in dumb no-such-terminal; do
+    tmux_start -e TERM=$term -- "$demo"
+    check "$term: exit status" 1 "$(tmux_wait_exit)"
+    check "$term: refused in one line" "terminal_demo: cannot use the terminal type \"$term\"" \
+      "$(tmux_row 1)"
+  done
+
+  tmux_start -e TERM=vt100 -- "$demo"
+  tmux_wait_for "BOTTOM ROW" || return
+  tmux_send PPage NPage IC DC Home End
+  local expected="keys: 0+ 73 0+ 81 0+ 82 0+ 83 0+ 71 0+ 79"
+  tmux_wait_for "$expected" || return
+  check "vt100: editing keys logged" "$expected" "$(tmux_row 11)"
+  tmux_send q
+  check "vt100: exit status" 0 "$(tmux_wait_exit)"
+}
+
 test_grid_on_80x25
 test_keys_the_terminal_description_lacks
 test_terminal_sizes
@@ -211,4 +251,6 @@ test_signals_give_the_terminal_back
 test_suspend_and_resume
 test_crash_gives_the_terminal_back
 test_not_a_terminal
+test_ctrl_l_repaints
+test_terminal_types
 tmux_finish

@@ -1,0 +1,193 @@
+#include "platform/key_parser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr unsigned char kCtrlL = 12;
+
+}  // namespace
+
+KeyCodes CharacterKey(char32_t character) {
+  switch (character) {
+    case 10:
+    case 13:
+      return KeyCodes{1, {keys::kEnter, 0}};
+    case 8:
+    case 127:
+      return KeyCodes{1, {keys::kBackspace, 0}};
+    case 0:
+      return {};  // would read as the first half of an extended key
+  }
+  if (character < 128) return KeyCodes{1, {static_cast<std::uint8_t>(character), 0}};
+  const std::uint8_t code = UnicodeToCp437(character, 0);
+  return code == 0 ? KeyCodes{} : KeyCodes{1, {code, 0}};
+}
+
+EscapeSequence::Step EscapeSequence::Take(int value, bool function_key) {
+  const bool parameter = value >= 0x30 && value <= 0x3F;
+  const bool intermediate = value >= 0x20 && value <= 0x2F;
+  const bool final = value >= 0x40 && value <= 0x7E;
+  Step step = Step::kNotSequence;
+  if (!function_key) {
+    switch (state_) {
+      case State::kStart:
+        if (value == '[') {
+          state_ = State::kCsiParameters;
+          step = Step::kInside;
+        } else if (value == 'O') {
+          state_ = State::kSs3;
+          step = Step::kInside;
+        }
+        break;
+      case State::kCsiParameters:
+        if (intermediate) state_ = State::kCsiIntermediates;
+        step = parameter || intermediate ? Step::kInside : (final ? Step::kEnded : step);
+        break;
+      case State::kCsiIntermediates:
+        step = intermediate ? Step::kInside : (final ? Step::kEnded : step);
+        break;
+      case State::kSs3:  // a modifier may come before the final
+        step = parameter ? Step::kInside : (final ? Step::kEnded : step);
+        break;
+    }
+  }
+  if (step != Step::kNotSequence) ++length_;
+  return step;
+}
+
+KeyParser::KeyParser(std::vector<KeySequence> sequences, bool utf8) : utf8_(utf8) {
+  std::erase_if(sequences, [](const KeySequence& s) {
+    return s.bytes.size() < 2 || s.bytes[0] != static_cast<char>(keys::kEsc);
+  });
+  std::stable_sort(sequences.begin(), sequences.end(),
+                   [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; });
+  const auto last =
+      std::unique(sequences.begin(), sequences.end(),
+                  [](const KeySequence& a, const KeySequence& b) { return a.bytes == b.bytes; });
+  sequences.erase(last, sequences.end());
+  sequences_ = std::move(sequences);
+  for (const KeySequence& s : sequences_) longest_ = std::max(longest_, s.bytes.size());
+}
+
+void KeyParser::Feed(std::string_view bytes) {
+  held_.append(bytes);
+  Settle(false);
+}
+
+void KeyParser::Timeout() {
+  Settle(true);
+}
+
+std::uint8_t KeyParser::TakeCode() {
+  if (codes_.empty()) return 0;
+  const std::uint8_t code = codes_.front();
+  codes_.pop_front();
+  return code;
+}
+
+bool KeyParser::TakeRepaint() {
+  return std::exchange(repaint_, false);
+}
+
+void KeyParser::Deliver(const KeyCodes& codes) {
+  for (int i = 0; i < codes.count; ++i) codes_.push_back(codes.codes[i]);
+}
+
+void KeyParser::DeliverCharacter(char32_t character) {
+  if (character == kCtrlL) {
+    repaint_ = true;
+    return;
+  }
+  Deliver(CharacterKey(character));
+}
+
+void KeyParser::Settle(bool timed_out) {
+  // Each step takes bytes from the front of what is held; erasing them once at the end keeps
+  // a long paste linear.
+  std::size_t taken = 0;
+  while (taken < held_.size()) {
+    const std::string_view rest = std::string_view(held_).substr(taken);
+    const std::size_t step = static_cast<unsigned char>(rest[0]) == keys::kEsc
+                                 ? SettleEscape(rest, timed_out)
+                                 : SettleCharacter(rest, timed_out);
+    if (step == 0) break;
+    taken += step;
+  }
+  held_.erase(0, taken);
+}
+
+std::size_t KeyParser::SettleEscape(std::string_view rest, bool timed_out) {
+  // A key the terminal is known to send, unless more bytes could still make a longer one.
+  // Every longer sequence that starts with `rest` sorts right after it.
+  const auto after = std::upper_bound(
+      sequences_.begin(), sequences_.end(), rest,
+      [](std::string_view bytes, const KeySequence& s) { return bytes < s.bytes; });
+  const bool longer_possible =
+      after != sequences_.end() && std::string_view(after->bytes).starts_with(rest);
+  if (longer_possible && !timed_out) return 0;
+  for (std::size_t length = std::min(rest.size(), longest_); length >= 2; --length) {
+    const std::string_view candidate = rest.substr(0, length);
+    const auto it = std::lower_bound(
+        sequences_.begin(), sequences_.end(), candidate,
+        [](const KeySequence& s, std::string_view bytes) { return s.bytes < bytes; });
+    if (it != sequences_.end() && it->bytes == candidate) {
+      Deliver(it->codes);
+      return length;
+    }
+  }
+
+  // Not a known key. A control sequence nobody knows is dropped whole: its last letter would
+  // otherwise run a command.
+  EscapeSequence sequence;
+  std::size_t next = 1;
+  EscapeSequence::Step step = EscapeSequence::Step::kInside;
+  for (; next < rest.size(); ++next) {
+    step = sequence.Take(static_cast<unsigned char>(rest[next]), false);
+    if (step != EscapeSequence::Step::kInside) break;
+  }
+  if (step == EscapeSequence::Step::kEnded) return next + 1;
+  if (next == rest.size() && !timed_out) return 0;  // a terminal may split a sequence
+  // The sequence stopped coming, or the byte at `next` broke it off and is read afresh.
+  if (sequence.CutOffCountsAsTyped()) {
+    Deliver(CharacterKey(keys::kEsc));
+    if (sequence.length() == 1) DeliverCharacter(static_cast<unsigned char>(rest[1]));
+  }
+  return 1 + static_cast<std::size_t>(sequence.length());
+}
+
+std::size_t KeyParser::SettleCharacter(std::string_view rest, bool timed_out) {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  if (lead < 0x80 || !utf8_) {
+    DeliverCharacter(lead);
+    return 1;
+  }
+  // UTF-8: a lead byte C2..F4 and its continuation bytes; anything malformed is dropped, and
+  // a byte that breaks a character off is read afresh.
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4) return 1;
+  char32_t character = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == rest.size()) return timed_out ? i : 0;
+    const auto byte = static_cast<unsigned char>(rest[i]);
+    if ((byte & 0xC0) != 0x80) return i;
+    character = (character << 6) | (byte & 0x3F);
+  }
+  static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid = character >= kSmallest[length] && character <= 0x10FFFF &&
+                     (character < 0xD800 || character > 0xDFFF);
+  if (valid) DeliverCharacter(character);
+  return length;
+}
+
+}  // namespace quillory

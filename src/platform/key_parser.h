@@ -1,0 +1,105 @@
+// Turning what a terminal sends into the PC key codes the program reads, with no terminal and
+// no curses: bytes and escape-delay timeouts in, key codes out. A character key gives its code
+// page 437 code; an extended key gives 0 and its scan code; Ctrl-L asks for a repaint instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillory {
+
+// The PC codes one key gives: nothing (count 0), one character code, or 0 and a scan code.
+struct KeyCodes {
+  int count = 0;
+  std::uint8_t codes[2] = {0, 0};
+  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
+};
+
+// The codes of a typed character (a Unicode code point): Enter for CR and LF, Backspace for BS
+// and DEL, its code page 437 code otherwise, and nothing for NUL or a character code page 437
+// lacks.
+KeyCodes CharacterKey(char32_t character);
+
+// Follows the bytes that come right after an ESC, one at a time, to tell a control sequence
+// (ESC [ parameters intermediates final, or ESC O parameters final) from an Esc typed on its
+// own or with Alt.
+class EscapeSequence {
+ public:
+  enum class Step {
+    kNotSequence,  // this key is not part of a sequence: it counts as typed
+    kInside,       // part of the sequence, which goes on
+    kEnded,        // the sequence's last byte
+  };
+
+  // Takes the next key (`function_key`: a key a terminal library already decoded, which never
+  // belongs to a sequence). A sequence broken off by a key that cannot belong to it ends
+  // before that key.
+  Step Take(int value, bool function_key);
+
+  // Whether the keys a sequence took before it stopped coming or was broken off still reach
+  // the program, as typed: only when they are at most the '[' or 'O' (Alt with that key).
+  bool CutOffCountsAsTyped() const { return length_ <= 1; }
+
+  // How many keys the sequence has taken so far.
+  int length() const { return length_; }
+
+ private:
+  enum class State { kStart, kCsiParameters, kCsiIntermediates, kSs3 };
+  State state_ = State::kStart;
+  int length_ = 0;
+};
+
+// A sequence a key sends, starting with ESC, and the codes it gives (none: the key is known
+// but the program has no code for it, so its sequence is swallowed whole).
+struct KeySequence {
+  std::string bytes;
+  KeyCodes codes;
+};
+
+class KeyParser {
+ public:
+  // `sequences`: the keys the terminal is known to send; of two entries with the same bytes
+  // the first counts, and entries not starting with ESC are left out (a single byte is read as
+  // a character anyway). `utf8`: bytes from 0x80 on are UTF-8; otherwise each is a Latin-1
+  // character.
+  KeyParser(std::vector<KeySequence> sequences, bool utf8);
+
+  // Takes bytes as they were read from the terminal.
+  void Feed(std::string_view bytes);
+  // Says that no byte came within the escape delay after the last one: whatever is held is
+  // settled (a lone Esc, Alt+[, a sequence that stopped coming, a broken UTF-8 character).
+  void Timeout();
+  // True when bytes are held that more bytes or a timeout will settle.
+  bool Waiting() const { return !held_.empty(); }
+
+  // Key codes ready for the program, oldest first.
+  bool HasCode() const { return !codes_.empty(); }
+  std::size_t CodeCount() const { return codes_.size(); }
+  std::uint8_t TakeCode();
+  // True, once, when a Ctrl-L came since the last call; Ctrl-L gives no key code.
+  bool TakeRepaint();
+
+ private:
+  // Settles as much of `held_` as the bytes allow; after a timeout, all of it.
+  void Settle(bool timed_out);
+  // Settles the key at the front of `rest`, which starts with ESC: how many bytes it took,
+  // or 0 when it has to wait for more.
+  std::size_t SettleEscape(std::string_view rest, bool timed_out);
+  // The same for `rest` starting with any other byte.
+  std::size_t SettleCharacter(std::string_view rest, bool timed_out);
+  void Deliver(const KeyCodes& codes);
+  void DeliverCharacter(char32_t character);
+
+  std::vector<KeySequence> sequences_;  // sorted by bytes, one entry per byte string
+  std::size_t longest_ = 0;             // the length of the longest of them
+  bool utf8_;
+  std::string held_;
+  std::deque<std::uint8_t> codes_;
+  bool repaint_ = false;
+};
+
+}  // namespace quillory

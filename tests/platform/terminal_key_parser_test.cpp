@@ -1,0 +1,144 @@
+// The key parser: what bytes from a terminal, and the escape delay running out between them,
+// give the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_parser.h"
+#include "platform/terminal_mapping.h"
+
+namespace quillory {
+namespace {
+
+KeyCodes Ext(std::uint8_t scan) {
+  return KeyCodes{2, {0, scan}};
+}
+
+// An empty step stands for the escape delay running out.
+constexpr const char* kTimeout = "";
+
+// Feeds the steps, each in one piece or byte by byte, and lists the codes that came out
+// ("+L" for a repaint request).
+std::string Parse(KeyParser& parser, const std::vector<std::string>& steps, bool bytewise) {
+  std::string out;
+  bool repaint = false;
+  const auto drain = [&] {
+    while (parser.HasCode()) out += (out.empty() ? "" : " ") + std::to_string(parser.TakeCode());
+    repaint = parser.TakeRepaint() || repaint;
+  };
+  for (const std::string& step : steps) {
+    if (step.empty()) {
+      parser.Timeout();
+    } else if (bytewise) {
+      for (char byte : step) parser.Feed(std::string(1, byte));
+    } else {
+      parser.Feed(step);
+    }
+    drain();
+  }
+  if (repaint) out += "+L";
+  if (parser.Waiting()) out += " (waiting)";
+  return out;
+}
+
+std::vector<KeySequence> SmallTable() {
+  return {
+      {"\033[A", Ext(72)},  {"\033OA", Ext(72)},
+      {"\033[5~", Ext(73)}, {"\033[1;5A", {}},     // known, but no code for it
+      {"\033Oa", Ext(59)},  {"\033Oab", Ext(60)},  // one a prefix of the other
+      {"\033[H", Ext(71)},  {"\033[H", Ext(79)},   // the first of two counts
+      {"\x7f", Ext(83)},                           // not an escape sequence: left out
+  };
+}
+
+TEST(KeyParser, BytesAndTimeoutsGiveKeyCodes) {
+  const struct {
+    std::vector<std::string> steps;
+    const char* expected;
+  } cases[] = {
+      {{"\033[A"}, "0 72"},
+      {{"\033[A\033OA\033[5~"}, "0 72 0 72 0 73"},
+      {{"\033[", "A"}, "0 72"},  // split across reads
+      {{"\033[1;5Aq"}, "113"},   // swallowed whole, the next key intact
+      {{"\033[H"}, "0 71"},
+      {{"\x7f"}, "8"},
+      // Esc alone, Alt+key, and Esc before other keys.
+      {{"\033"}, " (waiting)"},
+      {{"\033", kTimeout}, "27"},
+      {{"\033", kTimeout, "\033", kTimeout}, "27 27"},
+      {{"\033\033", kTimeout}, "27 27"},
+      {{"\033x"}, "27 120"},
+      {{"\033\033[A"}, "27 0 72"},
+      {{"\033\xc3\xa9"}, "27 130"},  // Alt+é
+      {{"\033[", kTimeout}, "27 91"},
+      {{"\033O\033", kTimeout}, "27 79 27"},
+      {{"\033[\r"}, "27 91 13"},
+      // Sequences nobody named are dropped whole, also when they stop coming or break off.
+      {{"\033[99;9~x"}, "120"},
+      {{"\033[?25h"}, ""},
+      {{"\033O2X"}, ""},
+      {{"\033[1", kTimeout}, ""},
+      {{"\033[1", kTimeout, "B"}, "66"},
+      {{"\033[1\r"}, "13"},
+      {{"\033[ 1"}, "49"},
+      // A known sequence that could still grow waits for the delay.
+      {{"\033Oa"}, " (waiting)"},
+      {{"\033Oa", kTimeout}, "0 59"},
+      {{"\033Oab"}, "0 60"},
+      {{"\033Oax"}, "0 59 120"},
+      // Characters.
+      {{"aZ~ \t"}, "97 90 126 32 9"},
+      {{"\r\n\x08"}, "13 13 8"},
+      {{std::string(1, '\0')}, ""},
+      {{"\xc3\xa9\xe2\x94\x80\xe2\x82\xac"}, "130 196"},  // é ─ and no code for €
+      {{"\xc3", "\xa9"}, "130"},
+      {{"\xc3", kTimeout}, ""},
+      {{"\xc3x"}, "120"},
+      {{"\xff\xc0\x80\xed\xa0\x80z"}, "122"},  // invalid, overlong and surrogate bytes
+      // Ctrl-L asks for a repaint and reaches nothing else.
+      {{"a\x0c"
+        "b"},
+       "97 98+L"},
+  };
+  for (const auto& c : cases) {
+    for (const bool bytewise : {false, true}) {
+      KeyParser parser(SmallTable(), true);
+      std::string shown;
+      for (const std::string& step : c.steps) shown += step.empty() ? "<delay>" : step;
+      EXPECT_EQ(Parse(parser, c.steps, bytewise), c.expected)
+          << testing::PrintToString(shown) << (bytewise ? " byte by byte" : "");
+    }
+  }
+}
+
+TEST(KeyParser, OutsideUtf8EachByteIsALatin1Character) {
+  KeyParser parser(SmallTable(), false);
+  EXPECT_EQ(Parse(parser, {"\xe9\xe4\xa3"}, false), "130 132 156");
+}
+
+// The table the terminal platform hands in when the description names no keys at all, as
+// vt100 lacks the editing keys.
+TEST(KeyParser, FallbacksCoverTheEditingKeysOfVtTerminals) {
+  std::vector<KeySequence> table;
+  for (const FallbackKey& fallback : FallbackKeys()) {
+    table.push_back({fallback.sequence, TranslateKey(fallback.key, true)});
+  }
+  for (const KeySequence& sequence : VtEditingKeys()) table.push_back(sequence);
+  KeyParser parser(table, true);
+  const struct {
+    const char* bytes;
+    const char* expected;
+  } cases[] = {
+      {"\033[1~\033[2~\033[3~", "0 71 0 82 0 83"},
+      {"\033[4~\033[5~\033[6~", "0 79 0 73 0 81"},
+      {"\033[7~\033[8~\033[H\033[F", "0 71 0 79 0 71 0 79"},
+      {"\033[5$q\033[6^q\033[3@q", "113 113 113"},  // rxvt's Shift, Ctrl, both: no code
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parse(parser, {c.bytes}, false), c.expected) << testing::PrintToString(c.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace quillory
