@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, where they are missing.
+# Installs the Debian 12 packages that are missing: with "run", only what building and
+# running the program need; otherwise also what the tests and benchmarks need.
 set -euo pipefail
 
 packages=(
@@ -7,11 +8,15 @@ packages=(
   libncurses-dev                     # ncursesw: the terminal screen and keyboard
   libcups2-dev                       # libcups: printing
   fortunes fortunes-min              # the texts the collection is built from (build time only)
+)
+[ "${1:-}" = run ] || packages+=(
   libgtest-dev                       # GoogleTest: unit tests
   libbenchmark-dev                   # Google Benchmark: bench/
   tmux                               # whole-program tests in a real terminal
   cups cups-client                   # a throwaway print server for the printing test
   python3                            # the stand-in printer (a loopback listener) in that test
+  groff-base man-db                  # rendering the manual page with its warnings
+  dpkg-dev file                      # dpkg-shlibdeps and file, for cpack's Debian package
 )
 
 missing=()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix: the program runs from there, with its gzipped
+# manual page and the README beside it.
+#   install_test.sh BUILD-DIR SOURCE-DIR
+set -uo pipefail
+source "$(dirname "$0")/checks.sh"
+build=$1
+source_dir=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+check "cmake --install status" 0 $?
+check "installed files" "bin/quillory share/doc/quillory/README.md share/man/man1/quillory.1.gz" \
+  "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | xargs)"
+check "the installed program runs" "$("$build/quillory" --version)" \
+  "$("$prefix/bin/quillory" --version)"
+check "the manual page is gzip" 0 "$(gzip -t "$prefix/share/man/man1/quillory.1.gz"; echo $?)"
+check "the manual page is the built one" "" \
+  "$(zcat "$prefix/share/man/man1/quillory.1.gz" | cmp - "$build/man/quillory.1" 2>&1)"
+check "the README is the project's" "" \
+  "$(cmp "$prefix/share/doc/quillory/README.md" "$source_dir/README.md" 2>&1)"
+check "man finds the installed page" 1 \
+  "$(MANPATH="$prefix/share/man" MANWIDTH=80 man quillory 2>/dev/null | grep -c '^NAME$')"
+
+finish
