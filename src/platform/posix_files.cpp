@@ -20,28 +20,36 @@ std::string PosixFiles::Resolve(std::string_view name) const {
 
 namespace {
 
-// An empty name would resolve to the base folder itself, which O_RDONLY can open; no file
-// is ever called "", so such a request fails before any system call.
+// O_NONBLOCK so that a FIFO or a device cannot block the open (a FIFO waits for a writer);
+// O_NOCTTY so that a terminal named by the user never becomes the controlling one. The open
+// is tried once: with O_NONBLOCK it does not wait, and nothing here may outlast a signal.
 FileHandle OpenResolved(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   return fd < 0 ? kNoFile : fd;
 }
 
-}  // namespace
-
-FileHandle PosixFiles::OpenForReading(std::string_view name) {
-  if (name.empty()) return kNoFile;
-  const FileHandle file = OpenResolved(Resolve(name), O_RDONLY);
-  // Linux opens a folder for reading too, but a folder is no text file to append to.
+// What can take an entry as text: a regular file, or a character device that is not a
+// terminal (/dev/null, a printer port). A folder, a FIFO, a socket, a disk and a terminal,
+// which would show the block across the screen, are closed again.
+FileHandle KeepTextFile(FileHandle file) {
+  if (file == kNoFile) return kNoFile;
   struct stat info {};
-  if (file != kNoFile && (::fstat(file, &info) != 0 || S_ISDIR(info.st_mode))) {
+  const bool text = ::fstat(file, &info) == 0 &&
+                    (S_ISREG(info.st_mode) || (S_ISCHR(info.st_mode) && !::isatty(file)));
+  if (!text) {
     ::close(file);
     return kNoFile;
   }
   return file;
+}
+
+}  // namespace
+
+// An empty name would resolve to the base folder itself, which O_RDONLY can open; no file
+// is ever called "", so such a request fails before any system call.
+FileHandle PosixFiles::OpenForReading(std::string_view name) {
+  if (name.empty()) return kNoFile;
+  return KeepTextFile(OpenResolved(Resolve(name), O_RDONLY));
 }
 
 FileHandle PosixFiles::CreateNew(std::string_view name) {
@@ -60,6 +68,9 @@ bool PosixFiles::Write(FileHandle file, std::string_view bytes) {
   while (done < bytes.size()) {
     const ssize_t n = ::write(file, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
+      // Only a signal that lets the program go on interrupts a write (a stop signal ends it
+      // in its handler), so going on is right. Past the file-size limit this fails with
+      // EFBIG, SIGXFSZ being ignored, after the part that fitted was written.
       if (errno == EINTR) continue;
       return false;
     }

@@ -14,13 +14,20 @@ class PosixFiles {
   // Relative names are taken inside `base`; an empty base means the working directory.
   explicit PosixFiles(std::filesystem::path base = {});
 
-  // An existing file that is not a folder.
+  // An existing regular file, or a character device that is not a terminal; a folder, a
+  // FIFO, a socket, a disk or a terminal fails at once, never waiting for a writer.
   FileHandle OpenForReading(std::string_view name);
   // O_CREAT|O_EXCL: fails when the name exists, so nothing is ever truncated.
   // An empty name fails without touching the file system.
   FileHandle CreateNew(std::string_view name);
+  // An existing file, written after its present end only; whether it is a text file is
+  // OpenForReading's test, which comes first. With O_NONBLOCK, a FIFO swapped in meanwhile
+  // fails here or at the write instead of blocking.
   FileHandle OpenForAppend(std::string_view name);
+  // All of `bytes` or false; what fitted before a failure (a full disk, the file-size
+  // limit) stays written.
   bool Write(FileHandle file, std::string_view bytes);
+  // Releases the descriptor; false when the close reported an error.
   bool Close(FileHandle file);
 
   const std::filesystem::path& base() const { return base_; }

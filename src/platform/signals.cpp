@@ -1,85 +1,132 @@
 #include "platform/signals.h"
 
-#include <curses.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <string>
+#include <vector>
 
 namespace quillory {
 
 namespace {
 
-// A signal handler can reach nothing but static storage, so the stop flag and what the crash
-// handler writes back to the terminal live here, set while curses runs.
+// A signal handler can reach nothing but static storage, so the stop note and what the
+// handlers write back to the terminal live here.
 struct SignalState {
   volatile std::sig_atomic_t stop_signal = 0;
+  volatile std::sig_atomic_t stop_noted_only = 0;
   char reset[512] = {};
-  std::size_t reset_length = 0;
+  volatile std::sig_atomic_t reset_length = 0;
   termios modes{};
-  bool have_modes = false;
+  volatile std::sig_atomic_t have_modes = 0;
+  int terminal_in = -1;   // whose modes are saved and restored
+  int terminal_out = -1;  // where the reset string goes
 };
 SignalState signal_state;
 
+// What InstallSignalHandlers replaced, to be put back by RemoveSignalHandlers.
+struct Replaced {
+  int signal_number;
+  struct sigaction previous;
+};
+std::vector<Replaced> replaced;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The program's own faults: caught whatever their disposition, as a crash is never wanted.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the process (the real-time ones are added
+// at run time, their range being known only then).
+constexpr int kDeadlySignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                  SIGPOLL, SIGSYS,  SIGTRAP, SIGXCPU, SIGSTKFLT, SIGPWR};
+// Their failures are reported by the calls that meet them.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
-void OnStopSignal(int signal_number) {
-  signal_state.stop_signal = signal_number;
-}
-
-// Only async-signal-safe calls: give the terminal back as far as possible, then die of
-// the same signal (the handler was reset to the default when it ran).
-void OnCrash(int signal_number) {
+// Only async-signal-safe calls.
+void RestoreTerminal() {
+  const int saved_errno = errno;
   if (signal_state.reset_length > 0) {
-    ssize_t written = write(STDOUT_FILENO, signal_state.reset, signal_state.reset_length);
+    ssize_t written = write(signal_state.terminal_out, signal_state.reset,
+                            static_cast<std::size_t>(signal_state.reset_length));
     (void)written;
   }
-  if (signal_state.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &signal_state.modes);
+  if (signal_state.have_modes) tcsetattr(signal_state.terminal_in, TCSANOW, &signal_state.modes);
+  errno = saved_errno;
+}
+
+void OnStopSignal(int signal_number) {
+  if (signal_state.stop_noted_only) {
+    signal_state.stop_signal = signal_number;
+    return;
+  }
+  RestoreTerminal();
+  _exit(128 + signal_number);
+}
+
+// Installed with SA_RESETHAND, so raising the signal again ends the process by it.
+void OnDeadlySignal(int signal_number) {
+  RestoreTerminal();
   raise(signal_number);
 }
 
-void Install(int signal_number, void (*handler)(int), int flags) {
+void Take(int signal_number, void (*handler)(int), int flags, bool unless_ignored) {
+  struct sigaction previous {};
+  if (sigaction(signal_number, nullptr, &previous) != 0) return;
+  if (unless_ignored && previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
-bool IsIgnored(int signal_number) {
-  struct sigaction current {};
-  sigaction(signal_number, nullptr, &current);
-  return current.sa_handler == SIG_IGN;
-}
-
-// Appends a terminfo string without its padding ($<5>): the crash handler writes it
-// raw, where padding would show as text.
-void AppendCapability(std::string& out, const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
+  if (sigaction(signal_number, &action, nullptr) == 0) {
+    replaced.push_back(Replaced{signal_number, previous});
   }
 }
 
 }  // namespace
 
-void InstallStopHandlers() {
-  signal_state.have_modes = tcgetattr(STDIN_FILENO, &signal_state.modes) == 0;
-  // Curses' own handlers would exit with a failure status, and it has none for SIGHUP.
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    if (!IsIgnored(signal_number)) Install(signal_number, OnStopSignal, 0);
+void InstallSignalHandlers(int terminal_in, int terminal_out) {
+  signal_state.terminal_in = terminal_in;
+  signal_state.terminal_out = terminal_out;
+  signal_state.have_modes = tcgetattr(terminal_in, &signal_state.modes) == 0;
+  // No SA_RESTART: a key read in curses must come back with EINTR to see a noted stop.
+  for (int signal_number : kStopSignals) Take(signal_number, OnStopSignal, 0, true);
+  for (int signal_number : kCrashSignals) {
+    Take(signal_number, OnDeadlySignal, SA_RESETHAND | SA_NODEFER, false);
   }
+  for (int signal_number : kDeadlySignals) {
+    Take(signal_number, OnDeadlySignal, SA_RESETHAND | SA_NODEFER, true);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    Take(signal_number, OnDeadlySignal, SA_RESETHAND | SA_NODEFER, true);
+  }
+  for (int signal_number : kIgnoredSignals) Take(signal_number, SIG_IGN, 0, false);
+}
+
+void SetTerminalReset(std::string_view reset) {
+  // A handler may run between these stores: it sees either no string or a whole one.
+  signal_state.reset_length = 0;
+  const std::size_t length = std::min(reset.size(), sizeof signal_state.reset - 1);
+  std::memcpy(signal_state.reset, reset.data(), length);
+  signal_state.reset_length = static_cast<std::sig_atomic_t>(length);
+}
+
+void RemoveSignalHandlers() {
+  for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+    sigaction(it->signal_number, &it->previous, nullptr);
+  }
+  replaced.clear();
+  signal_state.reset_length = 0;
+  signal_state.have_modes = 0;
+}
+
+StopNotedOnly::StopNotedOnly() {
+  signal_state.stop_noted_only = 1;
+}
+
+StopNotedOnly::~StopNotedOnly() {
+  signal_state.stop_noted_only = 0;
 }
 
 int StopSignal() {
@@ -88,23 +135,6 @@ int StopSignal() {
 
 void NoteStop(int signal_number) {
   signal_state.stop_signal = signal_number;
-}
-
-void InstallCrashHandlers() {
-  std::string reset;
-  AppendCapability(reset, "sgr0");
-  AppendCapability(reset, "cnorm");
-  AppendCapability(reset, "rmkx");
-  AppendCapability(reset, "rmcup");
-  signal_state.reset_length = std::min(reset.size(), sizeof signal_state.reset);
-  std::memcpy(signal_state.reset, reset.data(), signal_state.reset_length);
-  for (int signal_number : kCrashSignals)
-    Install(signal_number, OnCrash, SA_RESETHAND | SA_NODEFER);
-}
-
-void RemoveCrashHandlers() {
-  for (int signal_number : kCrashSignals) Install(signal_number, SIG_DFL, 0);
-  signal_state.reset_length = 0;
 }
 
 }  // namespace quillory

@@ -1,24 +1,48 @@
-// The terminal platform's signal handling: stop signals that only note the stop for the
-// key-reading loop, and crash handlers that give the terminal back before the process dies.
+// The terminal platform's signal handling. While the reader runs, every signal whose default
+// action would end the process gives the terminal back first: the saved modes and a reset
+// string are written with async-signal-safe calls only.
+//
+// SIGINT, SIGTERM and SIGHUP end the program at once with status 128 + the signal, whatever
+// it is doing (a blocking open, a print server that does not answer), except while the
+// key-reading loop waits inside curses: there they are only noted, and the loop ends curses
+// the ordinary way. Crash signals and the other deadly ones (SIGQUIT, SIGUSR1, SIGALRM...)
+// restore the terminal and then die of the same signal, so the shell reports 128 + signal.
+// SIGPIPE and SIGXFSZ are ignored, so a write to a closed socket or past the file-size limit
+// fails with EPIPE or EFBIG instead of ending the program.
 #pragma once
+
+#include <string_view>
 
 namespace quillory {
 
-// Saves the terminal's modes and catches SIGINT, SIGTERM and SIGHUP (those not ignored) so
-// that they only note the stop; call before curses starts, so that curses leaves them alone.
-void InstallStopHandlers();
+// Saves the modes of the terminal read from `terminal_in`, for the handlers to restore, and
+// takes over the stop, deadly and ignored signals, leaving alone those ignored at start; the
+// reset string goes to `terminal_out`. Call before curses starts, so that curses leaves
+// SIGINT and SIGTERM to us.
+void InstallSignalHandlers(int terminal_in, int terminal_out);
 
-// The stop signal that has come, or 0 when none has.
+// What the handlers write to standard output before they end the program (at most 511
+// bytes are kept); empty until set.
+void SetTerminalReset(std::string_view reset);
+
+// Gives every signal taken over by InstallSignalHandlers its earlier disposition back and
+// forgets the reset string and the saved modes.
+void RemoveSignalHandlers();
+
+// While an object of this type lives, SIGINT, SIGTERM and SIGHUP are only noted (see
+// StopSignal) instead of ending the program: for waits whose caller checks the note.
+class StopNotedOnly {
+ public:
+  StopNotedOnly();
+  ~StopNotedOnly();
+  StopNotedOnly(const StopNotedOnly&) = delete;
+  StopNotedOnly& operator=(const StopNotedOnly&) = delete;
+};
+
+// The stop signal that has been noted, or 0.
 int StopSignal();
 
-// Notes a stop as if `signal_number` had come.
+// Notes a stop as if `signal_number` had come while it was only noted.
 void NoteStop(int signal_number);
-
-// Captures the terminal's reset string from terminfo (curses must be running) and catches
-// the crash signals, which write it and restore the saved modes before the process dies.
-void InstallCrashHandlers();
-
-// Gives the crash signals their default action back and forgets the reset string.
-void RemoveCrashHandlers();
 
 }  // namespace quillory

@@ -58,6 +58,23 @@ void SetResizeHandler(void (*handler)(int)) {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
+// Appends a terminfo string without its padding ($<5>): the signal handlers write it
+// raw, where padding would show as text.
+void AppendCapability(std::string& out, const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+}
+
 // Whether the running terminal's description can address the cursor and clear the screen,
 // without which the grid cannot be drawn.
 bool CanDraw() {
@@ -152,7 +169,7 @@ struct TerminalPlatform::Impl {
 };
 
 void TerminalPlatform::Impl::Start() {
-  InstallStopHandlers();
+  InstallSignalHandlers(input_fd, output_fd);
   SetResizeHandler(OnWindowResized);
 
   const char* term = std::getenv("TERM");
@@ -217,7 +234,12 @@ void TerminalPlatform::Impl::Start() {
     glyph[code] = code == 0 ? L' ' : (wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(ascii));
   }
 
-  InstallCrashHandlers();
+  std::string reset;
+  AppendCapability(reset, "sgr0");
+  AppendCapability(reset, "cnorm");
+  AppendCapability(reset, "rmkx");
+  AppendCapability(reset, "rmcup");
+  SetTerminalReset(reset);
 
   SetCursorVisibility(0);
 }
@@ -305,13 +327,22 @@ TerminalPlatform::Impl::Input TerminalPlatform::Impl::Take(int timeout_ms) {
   CheckStopSignal();
   if (window_resized != 0) Render();
   pollfd ready{input_fd, POLLIN, 0};
-  const int polled = poll(&ready, 1, timeout_ms);
-  last_look = Clock::now();
+  int polled = 0;
   ssize_t count = -1;
   char bytes[4096];
+  int error = 0;
+  {
+    // Here a stop signal is only noted, and acted on below, so that curses ends the ordinary
+    // way; anywhere else it ends the program at once.
+    StopNotedOnly noted;
+    polled = poll(&ready, 1, timeout_ms);
+    if (polled > 0) count = read(input_fd, bytes, sizeof bytes);
+    error = errno;
+  }
+  CheckStopSignal();
+  last_look = Clock::now();
   if (polled == 0) return Input::kNothing;
-  if (polled > 0) count = read(input_fd, bytes, sizeof bytes);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+  if (count < 0 && (error == EINTR || error == EAGAIN)) {
     // A signal: a stop ends the program here, a resize redraws at once.
     CheckStopSignal();
     if (window_resized != 0) Render();
@@ -380,7 +411,7 @@ void TerminalPlatform::Impl::Finish() {
   terminal = nullptr;
   std::fclose(output);
   std::fclose(input);
-  RemoveCrashHandlers();
+  RemoveSignalHandlers();
   SetResizeHandler(SIG_DFL);
   std::fflush(stdout);
 }

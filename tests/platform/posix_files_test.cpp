@@ -3,15 +3,22 @@
 #include "platform/posix_files.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -120,6 +127,69 @@ TEST_F(PosixFilesTest, EmptyBaseMeansTheWorkingDirectory) {
   ASSERT_NE(file, kNoFile);
   EXPECT_TRUE(here.Close(file));
   EXPECT_TRUE(std::filesystem::exists(elsewhere / "cwd.txt"));
+}
+
+// None of these takes an entry as text. Each fails at once: a FIFO would otherwise block the
+// open until a writer came, and a terminal would show the block across the screen.
+TEST_F(PosixFilesTest, OnlyFilesAndDevicesThatAreNoTerminalsOpenForReading) {
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (folder / "socket").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_directory(folder / "sub");
+  int master = -1;
+  int terminal = -1;
+  char terminal_name[256] = {};
+  ASSERT_EQ(::openpty(&master, &terminal, terminal_name, nullptr, nullptr), 0);
+  std::vector<std::string> refused = {"fifo", "socket", "sub", terminal_name, "/dev/tty"};
+  for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+    if (entry.is_block_file()) {
+      refused.push_back(entry.path().string());  // a disk
+      break;
+    }
+  }
+
+  for (const std::string& name : refused) {
+    EXPECT_EQ(files.OpenForReading(name), kNoFile) << name;
+    EXPECT_EQ(files.CreateNew(name), kNoFile) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo"));
+  // A device that is no terminal takes the text like a file.
+  const FileHandle null_device = files.OpenForReading("/dev/null");
+  EXPECT_NE(null_device, kNoFile);
+  files.Close(null_device);
+  ::close(listener);
+  ::close(master);
+  ::close(terminal);
+}
+
+// Past the file-size limit, with SIGXFSZ ignored as the terminal platform has it, the part
+// of the block that fits is appended and the write fails; what was there stays as it was.
+TEST_F(PosixFilesTest, AppendPastTheFileSizeLimitFailsAfterWhatFitsAndKeepsTheFile) {
+  const std::string existing(1000, 'e');
+  const std::string block = "\r\n\r\n" + std::string(100, 'b') + "\r\n";
+  Put(folder / "big.txt", existing);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 1024;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const FileHandle file = files.OpenForAppend("big.txt");
+  const bool written = files.Write(file, block);
+  const int error = errno;
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_NE(file, kNoFile);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_TRUE(files.Close(file));
+  EXPECT_EQ(Contents(folder / "big.txt"), existing + block.substr(0, 24));
 }
 
 TEST_F(PosixFilesTest, AFullDeviceFailsAtTheWrite) {
