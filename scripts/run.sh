@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh run
-bash scripts/build.sh -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCHMARKS=OFF \
-  -DQUILLORY_WERROR=OFF
+bash scripts/build.sh -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCHMARKS=OFF
 if [ -t 0 ] && [ -t 1 ]; then
   exec build/quillory "$@"
 fi
