@@ -14,7 +14,7 @@
 namespace quillory {
 namespace {
 
-using ::quillory::testing::FixtureCorpus;
+using ::quillory::test::FixtureCorpus;
 
 // Entries 1..9 are sections 1..9; section 10 holds entries 10..12 and the six one-entry
 // Volumes 2..7, so the collection has 18 entries. Code-page letters reach a line only

@@ -8,7 +8,7 @@
 #include "support/program_driver.h"
 #include "support/screen_expect.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 namespace {
 
 std::string ran;  // the keys whose rows ran, in order
@@ -43,4 +43,4 @@ TEST(CommandKeys, RWithoutASearchTextDoesNothing) {
 }
 
 }  // namespace
-}  // namespace quillory::testing
+}  // namespace quillory::test

@@ -12,10 +12,10 @@
 namespace quillory {
 namespace {
 
-using ::quillory::testing::AttrsAt;
-using ::quillory::testing::ProgramDriver;
-using ::quillory::testing::ScreensEqual;
-using ::quillory::testing::TextAt;
+using ::quillory::test::AttrsAt;
+using ::quillory::test::ProgramDriver;
+using ::quillory::test::ScreensEqual;
+using ::quillory::test::TextAt;
 
 constexpr std::string_view kInvalidMessage =
     "Invalid number - must be in the range 1..5049.  Press Esc.";

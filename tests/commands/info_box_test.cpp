@@ -11,10 +11,10 @@
 namespace quillory {
 namespace {
 
-using ::quillory::testing::AreaAttrIs;
-using ::quillory::testing::ProgramDriver;
-using ::quillory::testing::ScreensEqual;
-using ::quillory::testing::TextAt;
+using ::quillory::test::AreaAttrIs;
+using ::quillory::test::ProgramDriver;
+using ::quillory::test::ScreensEqual;
+using ::quillory::test::TextAt;
 
 // Row `row` of the box from column 10 to 70: the blank edge columns, the frame's sides,
 // and `text` from `column` inside.

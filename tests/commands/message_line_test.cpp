@@ -10,10 +10,10 @@
 namespace quillory {
 namespace {
 
-using ::quillory::testing::AttrsAt;
-using ::quillory::testing::ProgramDriver;
-using ::quillory::testing::ScreensEqual;
-using ::quillory::testing::TextAt;
+using ::quillory::test::AttrsAt;
+using ::quillory::test::ProgramDriver;
+using ::quillory::test::ScreensEqual;
+using ::quillory::test::TextAt;
 
 // A program at its command loop on entry 1, with the opening menu closed; the test then
 // calls the message-line operations itself.

@@ -12,7 +12,7 @@
 #include "support/program_driver.h"
 #include "support/screen_expect.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 namespace {
 
 using namespace ::quillory::keys;
@@ -218,4 +218,4 @@ TEST(PrintEntry, ARefusedJobIsReportedNotPassedOver) {
 }
 
 }  // namespace
-}  // namespace quillory::testing
+}  // namespace quillory::test

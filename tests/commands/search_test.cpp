@@ -21,8 +21,8 @@
 namespace quillory {
 namespace {
 
-using testing::FixtureCorpus;
-using testing::ProgramDriver;
+using test::FixtureCorpus;
+using test::ProgramDriver;
 
 // Volume 1 holds 25 entries, Volumes 2..7 one each: 31 entries. Sections 1..9 are entries
 // 1..9, section 10 is entries 10..31. Each entry after the first starts with an empty line.
@@ -147,8 +147,8 @@ TEST(ShowSearchFailureTest, MessageFitsModeAndRangeInYellowOnBlack) {
     program.search.SearchGlobal = c.global;
     ShowSearchFailure(program);
     const std::string text = c.message;
-    EXPECT_TRUE(testing::TextAt(platform.screen(), c.column, 25, text));
-    EXPECT_TRUE(testing::AreaAttrIs(platform.screen(), c.column, 25,
+    EXPECT_TRUE(test::TextAt(platform.screen(), c.column, 25, text));
+    EXPECT_TRUE(test::AreaAttrIs(platform.screen(), c.column, 25,
                                     c.column + static_cast<int>(text.size()) - 1, 25, 0x0E));
   }
 }
@@ -191,7 +191,7 @@ TEST_P(SearchOutcomeTest, ShowsEntryOrFailure) {
     ASSERT_EQ(run.driver.platform.pauses(), std::vector<int>{1500});
     const std::string message = c.failure;
     EXPECT_TRUE(
-        testing::TextAt(run.paused[0], 41 - static_cast<int>(message.size() + 1) / 2, 25, message))
+        test::TextAt(run.paused[0], 41 - static_cast<int>(message.size() + 1) / 2, 25, message))
         << run.paused[0].RowText(25);
   }
   EXPECT_EQ(run.driver.screen().RowText(25).find("unsuccessful"), std::string::npos)
@@ -280,14 +280,14 @@ TEST(SearchMarkTest, FindAndRepeatMarkEachMatchInTurn) {
     ExpectEntryLinesOfCurrent(run.driver.program);
     ASSERT_EQ(run.paused.size(), step.pauses);
     if (step.failure != nullptr) {
-      EXPECT_TRUE(testing::TextAt(run.paused.back(), 21, 25, step.failure));
+      EXPECT_TRUE(test::TextAt(run.paused.back(), 21, 25, step.failure));
     }
 
     const auto place = FindOnPage(screen, step.line);
     ASSERT_TRUE(place.has_value()) << screen.Text();
     const int column = place->first + step.offset;
     EXPECT_TRUE(
-        testing::AreaAttrIs(screen, column, place->second, column + 5, place->second, highlight));
+        test::AreaAttrIs(screen, column, place->second, column + 5, place->second, highlight));
     EXPECT_EQ(CountAttrOnPage(screen, highlight), 6) << "only the match is marked";
   }
 }
@@ -309,8 +309,8 @@ TEST(SearchProgressTest, PollsEveryTenthEntryAndShowsCounter) {
   EXPECT_EQ(seen,
             (std::vector<std::string>{"Searching (    )", "Searching (  10)", "Searching (  20)"}));
   ASSERT_EQ(run.paused.size(), 1u);
-  EXPECT_TRUE(testing::TextAt(run.paused[0], 26, 25, "- Global search unsuccessful -"));
-  EXPECT_TRUE(testing::AreaAttrIs(run.paused[0], 26, 25, 55, 25, 0x0E));
+  EXPECT_TRUE(test::TextAt(run.paused[0], 26, 25, "- Global search unsuccessful -"));
+  EXPECT_TRUE(test::AreaAttrIs(run.paused[0], 26, 25, 55, 25, 0x0E));
 }
 
 // Esc arriving while the search runs stops it at the next poll with no message, and leaves
@@ -335,7 +335,7 @@ TEST(SearchProgressTest, EscDuringSearchStopsSilently) {
   Screen after = run.driver.screen();
   EXPECT_FALSE(after.cursor.visible());
   after.cursor = before.driver.screen().cursor;
-  EXPECT_TRUE(testing::ScreensEqual(before.driver.screen(), after));
+  EXPECT_TRUE(test::ScreensEqual(before.driver.screen(), after));
 }
 
 // The range question shows the current choice with the cursor on its letter.
@@ -348,8 +348,8 @@ TEST(SearchQuestionTest, ShowsCurrentLetterWithCursorOnIt) {
   };
   run.Run(From(1) + "Fpin\rlF\r");  // the second question waits
   ASSERT_TRUE(question.has_value());
-  EXPECT_TRUE(testing::TextAt(*question, 25, 25, "<G>lobal or <L>ocal search? L"));
-  EXPECT_TRUE(testing::AreaAttrIs(*question, 25, 25, 53, 25, 0x07));
+  EXPECT_TRUE(test::TextAt(*question, 25, 25, "<G>lobal or <L>ocal search? L"));
+  EXPECT_TRUE(test::AreaAttrIs(*question, 25, 25, 53, 25, 0x07));
   EXPECT_EQ(question->cursor.column, 53);
   EXPECT_EQ(question->cursor.row, 25);
   EXPECT_TRUE(question->cursor.visible());

@@ -14,8 +14,8 @@
 namespace quillory {
 namespace {
 
-using ::quillory::testing::AttrsAt;
-using ::quillory::testing::TextAt;
+using ::quillory::test::AttrsAt;
+using ::quillory::test::TextAt;
 
 // A key as a test scripts it: a character, or an extended key's scan code.
 struct K {

@@ -29,8 +29,8 @@ TEST_F(PlainWriteTest, WritesAtTheCursorInCurrentAttrAndMovesRight) {
   console.CurrentAttr = 0x1E;
   console.MoveCursor(10, 4);
   console.Write("abc");
-  EXPECT_TRUE(testing::TextAt(screen(), 9, 4, " abc "));
-  EXPECT_TRUE(testing::AttrsAt(screen(), 9, 4, "nyyyn", {{'y', 0x1E}, {'n', 0x07}}));
+  EXPECT_TRUE(test::TextAt(screen(), 9, 4, " abc "));
+  EXPECT_TRUE(test::AttrsAt(screen(), 9, 4, "nyyyn", {{'y', 0x1E}, {'n', 0x07}}));
   EXPECT_EQ(console.CursorColumn(), 13);
   EXPECT_EQ(console.CursorRow(), 4);
 }
@@ -38,8 +38,8 @@ TEST_F(PlainWriteTest, WritesAtTheCursorInCurrentAttrAndMovesRight) {
 TEST_F(PlainWriteTest, WrapsAfterColumn80) {
   console.MoveCursor(78, 3);
   console.Write("ABCDE");
-  EXPECT_TRUE(testing::TextAt(screen(), 78, 3, "ABC"));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 4, "DE"));
+  EXPECT_TRUE(test::TextAt(screen(), 78, 3, "ABC"));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 4, "DE"));
   EXPECT_EQ(console.CursorColumn(), 3);
   EXPECT_EQ(console.CursorRow(), 4);
 }
@@ -51,8 +51,8 @@ TEST_F(PlainWriteTest, EndingAtColumn80MovesTheCursorToTheNextRow) {
   console.Write("XY");
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 25);
-  EXPECT_TRUE(testing::RowsAre(screen(), 24, {"row 24"}));  // no scroll
-  EXPECT_TRUE(testing::TextAt(screen(), 79, 24, "XY"));
+  EXPECT_TRUE(test::RowsAre(screen(), 24, {"row 24"}));  // no scroll
+  EXPECT_TRUE(test::TextAt(screen(), 79, 24, "XY"));
   EXPECT_EQ(screen().at(1, 25), before.at(1, 25));
 }
 
@@ -61,18 +61,18 @@ TEST_F(PlainWriteTest, GoingPastColumn80OfRow25ScrollsUpOneRow) {
   console.CurrentAttr = 0x30;
   console.MoveCursor(79, 25);
   console.Write("XY");
-  EXPECT_TRUE(testing::RowsAre(screen(), 1, {"row 2", "row 3"}));
-  EXPECT_TRUE(testing::RowsAre(screen(), 23, {"row 24"}));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 24, "row 25"));
-  EXPECT_TRUE(testing::TextAt(screen(), 79, 24, "XY"));
-  EXPECT_TRUE(testing::RowsAre(screen(), 25, {std::string(80, ' ')}));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 1, 25, 80, 25, 0x30));
+  EXPECT_TRUE(test::RowsAre(screen(), 1, {"row 2", "row 3"}));
+  EXPECT_TRUE(test::RowsAre(screen(), 23, {"row 24"}));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 24, "row 25"));
+  EXPECT_TRUE(test::TextAt(screen(), 79, 24, "XY"));
+  EXPECT_TRUE(test::RowsAre(screen(), 25, {std::string(80, ' ')}));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 1, 25, 80, 25, 0x30));
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 25);
 
   console.Write("Z");
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 25, "Z "));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 24, "row 25"));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 25, "Z "));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 24, "row 25"));
 }
 
 TEST_F(PlainWriteTest, ALongWriteOnTheLastRowScrollsOncePerRowFilled) {
@@ -81,11 +81,11 @@ TEST_F(PlainWriteTest, ALongWriteOnTheLastRowScrollsOncePerRowFilled) {
   console.Write(std::string(80, 'a') + std::string(80, 'b') + "cc");
   // Two scrolls: every earlier row moved up by two, and the first 80 characters ended on
   // row 25 before the screen moved.
-  EXPECT_TRUE(testing::RowsAre(screen(), 1, {"row 3"}));
-  EXPECT_TRUE(testing::RowsAre(screen(), 21, {"row 23", "row 24"}));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 23, std::string(80, 'a')));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 24, std::string(80, 'b')));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 25, "cc "));
+  EXPECT_TRUE(test::RowsAre(screen(), 1, {"row 3"}));
+  EXPECT_TRUE(test::RowsAre(screen(), 21, {"row 23", "row 24"}));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 23, std::string(80, 'a')));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 24, std::string(80, 'b')));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 25, "cc "));
   EXPECT_EQ(console.CursorColumn(), 3);
   EXPECT_EQ(console.CursorRow(), 25);
 }
@@ -100,7 +100,7 @@ TEST_F(PlainWriteTest, ClearScreenUsesCurrentAttrAndHomesTheCursor) {
   expected.cursor = screen().cursor;
   expected.cursor.column = 1;
   expected.cursor.row = 1;
-  EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
 }
 
 TEST_F(PlainWriteTest, SetTextColourKeepsTheBackgroundAndClearsBlink) {

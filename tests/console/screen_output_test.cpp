@@ -86,7 +86,7 @@ TEST_F(ScreenOutputTest, PutTextWithEmptyTextChangesNothing) {
   FillWithPattern();
   const Screen before = screen();
   console.PutText(10, 10, 0x1E, "");
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
 }
 
 TEST_F(ScreenOutputTest, PutTextPlacesRunsAndClipsAtTheEdges) {
@@ -138,16 +138,16 @@ TEST_F(ScreenOutputTest, PutTextPlacesRunsAndClipsAtTheEdges) {
       expected.set(w.column, w.row, Cell{static_cast<std::uint8_t>(w.ch), 0x4E});
     }
     console.PutText(c.column, c.row, 0x4E, c.text);
-    EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+    EXPECT_TRUE(test::ScreensEqual(expected, screen()));
   }
 }
 
 TEST_F(ScreenOutputTest, PutTextColorsWritesAtMost80Characters) {
   console.PutTextColors(1, 1, 14, 1, std::string(100, 'x'));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 1, std::string(80, 'x')));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 1, 1, 80, 1, 0x1E));
-  EXPECT_TRUE(testing::RowsAre(screen(), 2, {std::string(80, ' ')}));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 1, 2, 80, 2, 0x07));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 1, std::string(80, 'x')));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 1, 1, 80, 1, 0x1E));
+  EXPECT_TRUE(test::RowsAre(screen(), 2, {std::string(80, ' ')}));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 1, 2, 80, 2, 0x07));
 }
 
 TEST_F(ScreenOutputTest, WriteCentredStartColumns) {
@@ -169,7 +169,7 @@ TEST_F(ScreenOutputTest, WriteCentredStartColumns) {
     for (std::size_t i = 0; i < c.length; ++i) text.push_back(static_cast<char>('A' + i % 26));
     console.WriteCentred(c.left, c.right, 25, 15, 4, text);
     const std::string shown = text.substr(0, 80);
-    EXPECT_TRUE(testing::TextAt(screen(), c.start, 25, shown));
+    EXPECT_TRUE(test::TextAt(screen(), c.start, 25, shown));
     EXPECT_EQ(screen().at(c.start, 25).attr, 0x4F);
     if (c.start > 1) {
       EXPECT_EQ(screen().at(c.start - 1, 25).ch, ' ');
@@ -198,7 +198,7 @@ TEST_F(ScreenOutputTest, WriteCharsAndFillAttrChangeOneLayerAndRunOnToTheNextRow
     cell.attr = 0x70;
     expected.set(column, row, cell);
   }
-  EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
 }
 
 // --- Rectangles ---
@@ -208,7 +208,7 @@ TEST_F(ScreenOutputTest, ClearAreaWholeScreen) {
   console.ClearArea(1, 1, 80, 25, 7, 0, ' ');
   Screen expected;
   expected.cursor = screen().cursor;
-  EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
 }
 
 TEST_F(ScreenOutputTest, ClearAreaPaintsOnlyTheRectangle) {
@@ -218,30 +218,30 @@ TEST_F(ScreenOutputTest, ClearAreaPaintsOnlyTheRectangle) {
     for (int column = 20; column <= 23; ++column) expected.set(column, row, Cell{'.', 0x1E});
   }
   console.ClearArea(20, 4, 23, 6, 14, 1, '.');
-  EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
 }
 
 TEST_F(ScreenOutputTest, ClearAreaWithRowsUpsideDownChangesNothing) {
   FillWithPattern();
   const Screen before = screen();
   console.ClearArea(1, 10, 80, 9, 7, 0, ' ');
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
 }
 
 TEST_F(ScreenOutputTest, ClearAreaWiderThan80GetsOneCharacterPerRow) {
   // The characters go through RepeatChar, whose count above 80 gives a single character;
   // the attributes are written cell by cell and stop at the screen edge.
   console.ClearArea(1, 2, 81, 2, 0, 7, '*');
-  EXPECT_TRUE(testing::RowsAre(screen(), 2, {"*" + std::string(79, ' ')}));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 1, 2, 80, 2, 0x70));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 1, 3, 80, 3, 0x07));
+  EXPECT_TRUE(test::RowsAre(screen(), 2, {"*" + std::string(79, ' ')}));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 1, 2, 80, 2, 0x70));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 1, 3, 80, 3, 0x07));
 }
 
 TEST_F(ScreenOutputTest, FillAreaAttrKeepsTheCharacters) {
   FillWithPattern();
   const Screen before = screen();
   console.FillAreaAttr(78, 3, 83, 4, 15, 4);
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 78, 3, 80, 4, 0x4F));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 78, 3, 80, 4, 0x4F));
   for (int row = 3; row <= 4; ++row) {
     for (int column = 78; column <= 80; ++column) {
       EXPECT_EQ(screen().at(column, row).ch, before.at(column, row).ch);
@@ -260,7 +260,7 @@ TEST_F(ScreenOutputTest, BlankAreaTakesColumnsPast80As80) {
   }
   console.BlankArea(75, 3, 90, 4, 0, 3);
   console.BlankArea(1, 9, 80, 8, 0, 3);  // no rows
-  EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
 }
 
 // --- Frames ---
@@ -269,14 +269,14 @@ TEST_F(ScreenOutputTest, DrawFrameSingleLineLeavesTheInsideAlone) {
   FillWithPattern();
   const Screen before = screen();
   console.DrawFrame(3, 2, 8, 5, 14, 1, 1);
-  EXPECT_TRUE(testing::TextAt(screen(), 3, 2, "┌────┐"));
-  EXPECT_TRUE(testing::TextAt(screen(), 3, 3, "│"));
-  EXPECT_TRUE(testing::TextAt(screen(), 8, 3, "│"));
-  EXPECT_TRUE(testing::TextAt(screen(), 3, 4, "│"));
-  EXPECT_TRUE(testing::TextAt(screen(), 8, 4, "│"));
-  EXPECT_TRUE(testing::TextAt(screen(), 3, 5, "└────┘"));
-  EXPECT_TRUE(testing::AttrsAt(screen(), 3, 2, "ffffff", {{'f', 0x1E}}));
-  EXPECT_TRUE(testing::AttrsAt(screen(), 3, 3, "f    f", {{'f', 0x1E}}));
+  EXPECT_TRUE(test::TextAt(screen(), 3, 2, "┌────┐"));
+  EXPECT_TRUE(test::TextAt(screen(), 3, 3, "│"));
+  EXPECT_TRUE(test::TextAt(screen(), 8, 3, "│"));
+  EXPECT_TRUE(test::TextAt(screen(), 3, 4, "│"));
+  EXPECT_TRUE(test::TextAt(screen(), 8, 4, "│"));
+  EXPECT_TRUE(test::TextAt(screen(), 3, 5, "└────┘"));
+  EXPECT_TRUE(test::AttrsAt(screen(), 3, 2, "ffffff", {{'f', 0x1E}}));
+  EXPECT_TRUE(test::AttrsAt(screen(), 3, 3, "f    f", {{'f', 0x1E}}));
   for (int row = 3; row <= 4; ++row) {
     for (int column = 4; column <= 7; ++column) {
       EXPECT_EQ(screen().at(column, row), before.at(column, row)) << column << "," << row;
@@ -291,7 +291,7 @@ TEST_F(ScreenOutputTest, DrawFrameStylesDrawTheirCharacters) {
   console.DrawFrame(6, 1, 9, 3, 7, 0, 3);
   console.DrawFrame(11, 1, 14, 3, 7, 0, 4);
   console.DrawFrame(16, 1, 19, 3, 7, 0, 7);
-  EXPECT_TRUE(testing::RowsAre(screen(), 1,
+  EXPECT_TRUE(test::RowsAre(screen(), 1,
                                {"╔══╗ ╓──╖ ╒══╕ ••••",  //
                                 "║  ║ ║  ║ │  │ •  •",  //
                                 "╚══╝ ╙──╜ ╘══╛ ••••"}));
@@ -303,12 +303,12 @@ TEST_F(ScreenOutputTest, DrawFrameStyle32LooksLikeStyle0) {
   const Screen style0 = screen();
   FillWithPattern();
   console.DrawFrame(5, 5, 20, 10, 2, 0, 32);
-  EXPECT_TRUE(testing::ScreensEqual(style0, screen()));
+  EXPECT_TRUE(test::ScreensEqual(style0, screen()));
 }
 
 TEST_F(ScreenOutputTest, DrawFrameTwoColumnsWideHasNoHorizontalRuns) {
   console.DrawFrame(5, 2, 6, 5, 7, 0, 1);
-  EXPECT_TRUE(testing::RowsAre(screen(), 2,
+  EXPECT_TRUE(test::RowsAre(screen(), 2,
                                {"    ┌┐",  //
                                 "    ││",  //
                                 "    ││",  //
@@ -318,7 +318,7 @@ TEST_F(ScreenOutputTest, DrawFrameTwoColumnsWideHasNoHorizontalRuns) {
 
 TEST_F(ScreenOutputTest, DrawFrameTwoRowsHighHasNoVerticalParts) {
   console.DrawFrame(2, 2, 7, 3, 7, 0, 2);
-  EXPECT_TRUE(testing::RowsAre(screen(), 1,
+  EXPECT_TRUE(test::RowsAre(screen(), 1,
                                {"        ",  //
                                 " ╔════╗ ",  //
                                 " ╚════╝ ",  //
@@ -327,10 +327,10 @@ TEST_F(ScreenOutputTest, DrawFrameTwoRowsHighHasNoVerticalParts) {
 
 TEST_F(ScreenOutputTest, FullScreenFrameDrawsTheBorder) {
   console.DrawFrame(1, 1, 80, 25, 7, 0, 1);
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 1, "┌"));
-  EXPECT_TRUE(testing::TextAt(screen(), 80, 1, "┐"));
-  EXPECT_TRUE(testing::TextAt(screen(), 1, 25, "└"));
-  EXPECT_TRUE(testing::TextAt(screen(), 80, 25, "┘"));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 1, "┌"));
+  EXPECT_TRUE(test::TextAt(screen(), 80, 1, "┐"));
+  EXPECT_TRUE(test::TextAt(screen(), 1, 25, "└"));
+  EXPECT_TRUE(test::TextAt(screen(), 80, 25, "┘"));
   for (int column = 2; column <= 79; ++column) {
     EXPECT_EQ(screen().at(column, 1).ch, 196);
     EXPECT_EQ(screen().at(column, 25).ch, 196);
@@ -350,7 +350,7 @@ TEST_F(ScreenOutputTest, FramesPartlyOffTheScreenAreDrawnOnlyWhereTheyAreOnIt) {
   for (int column = 71; column <= 80; ++column) expected.set(column, 20, horizontal);
   for (int row = 21; row <= 25; ++row) expected.set(70, row, vertical);
   console.DrawFrame(70, 20, 90, 30, 7, 0, 1);
-  EXPECT_TRUE(testing::ScreensEqual(expected, screen()));
+  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
 }
 
 TEST_F(ScreenOutputTest, FramesEntirelyAroundTheScreenWriteNothing) {
@@ -359,20 +359,20 @@ TEST_F(ScreenOutputTest, FramesEntirelyAroundTheScreenWriteNothing) {
   console.DrawFrame(0, 0, 81, 26, 7, 0, 2);
   console.DrawFrame(-300, -300, 300, 300, 7, 0, 1);
   console.DrawFrame(10, 30, 20, 40, 7, 0, 1);
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
 }
 
 TEST_F(ScreenOutputTest, FramedBoxDrawsTheFrameOneColumnInside) {
   FillWithPattern();
   console.FramedBox(10, 6, 70, 19, 15, 1, 1);
-  EXPECT_TRUE(testing::TextAt(screen(), 10, 6, " ┌"));
-  EXPECT_TRUE(testing::TextAt(screen(), 69, 6, "┐ "));
-  EXPECT_TRUE(testing::TextAt(screen(), 10, 12, " │"));
-  EXPECT_TRUE(testing::TextAt(screen(), 69, 12, "│ "));
-  EXPECT_TRUE(testing::TextAt(screen(), 10, 19, " └"));
-  EXPECT_TRUE(testing::TextAt(screen(), 69, 19, "┘ "));
-  EXPECT_TRUE(testing::TextAt(screen(), 12, 12, std::string(57, ' ')));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 10, 6, 70, 19, 0x1F));
+  EXPECT_TRUE(test::TextAt(screen(), 10, 6, " ┌"));
+  EXPECT_TRUE(test::TextAt(screen(), 69, 6, "┐ "));
+  EXPECT_TRUE(test::TextAt(screen(), 10, 12, " │"));
+  EXPECT_TRUE(test::TextAt(screen(), 69, 12, "│ "));
+  EXPECT_TRUE(test::TextAt(screen(), 10, 19, " └"));
+  EXPECT_TRUE(test::TextAt(screen(), 69, 19, "┘ "));
+  EXPECT_TRUE(test::TextAt(screen(), 12, 12, std::string(57, ' ')));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 10, 6, 70, 19, 0x1F));
   // The neighbours of the box keep their pattern.
   EXPECT_NE(screen().at(9, 12).attr, 0x1F);
   EXPECT_NE(screen().at(71, 12).attr, 0x1F);

@@ -34,16 +34,16 @@ TEST_F(WindowsTest, CloseWindowRestoresCellsCursorAndShape) {
   console.MoveCursor(7, 4);
   console.PutText(7, 4, 0x1E, "inside the window");
   console.CloseWindow();
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
   EXPECT_EQ(console.windows.WindowCount, 0);
 }
 
 TEST_F(WindowsTest, OpenWindowPaintsAFramedBoxAndLeavesTheCursor) {
   const Screen before = screen();
   ASSERT_TRUE(console.OpenWindow(10, 6, 70, 19, 0, 7, 1));
-  EXPECT_TRUE(testing::TextAt(screen(), 10, 6, " ┌───"));
-  EXPECT_TRUE(testing::TextAt(screen(), 67, 19, "──┘ "));
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 10, 6, 70, 19, 0x70));
+  EXPECT_TRUE(test::TextAt(screen(), 10, 6, " ┌───"));
+  EXPECT_TRUE(test::TextAt(screen(), 67, 19, "──┘ "));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 10, 6, 70, 19, 0x70));
   EXPECT_EQ(screen().cursor, before.cursor);
   EXPECT_EQ(screen().at(9, 6), before.at(9, 6));
   EXPECT_EQ(screen().at(71, 19), before.at(71, 19));
@@ -53,9 +53,9 @@ TEST_F(WindowsTest, OpenWindowPaintsAFramedBoxAndLeavesTheCursor) {
 TEST_F(WindowsTest, Style0WindowIsBlankInTheWindowColours) {
   ASSERT_TRUE(console.OpenWindow(20, 5, 60, 18, 15, 3, 0));
   for (int row = 5; row <= 18; ++row) {
-    EXPECT_TRUE(testing::TextAt(screen(), 20, row, std::string(41, ' ')));
+    EXPECT_TRUE(test::TextAt(screen(), 20, row, std::string(41, ' ')));
   }
-  EXPECT_TRUE(testing::AreaAttrIs(screen(), 20, 5, 60, 18, 0x3F));
+  EXPECT_TRUE(test::AreaAttrIs(screen(), 20, 5, 60, 18, 0x3F));
 }
 
 TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
@@ -67,9 +67,9 @@ TEST_F(WindowsTest, NestedWindowsCloseInReverseOrder) {
   ASSERT_TRUE(console.OpenWindow(30, 8, 60, 20, 0, 7, 2));  // overlaps the outer window
   console.CursorOff();
   console.CloseWindow();
-  EXPECT_TRUE(testing::ScreensEqual(with_outer, screen()));
+  EXPECT_TRUE(test::ScreensEqual(with_outer, screen()));
   console.CloseWindow();
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
 }
 
 TEST_F(WindowsTest, EleventhWindowIsRefusedAndTheScreenStaysAsItWas) {
@@ -79,27 +79,27 @@ TEST_F(WindowsTest, EleventhWindowIsRefusedAndTheScreenStaysAsItWas) {
   }
   const Screen with_ten = screen();
   EXPECT_FALSE(console.OpenWindow(40, 5, 70, 20, 15, 4, 2));
-  EXPECT_TRUE(testing::ScreensEqual(with_ten, screen()));
+  EXPECT_TRUE(test::ScreensEqual(with_ten, screen()));
   EXPECT_EQ(console.windows.WindowCount, kMaxWindows);
   for (int i = 0; i < kMaxWindows; ++i) console.CloseWindow();
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
 }
 
 TEST_F(WindowsTest, CloseWindowWithNoneOpenChangesNothing) {
   console.CursorOff();
   const Screen before = screen();
   console.CloseWindow();
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
   EXPECT_EQ(console.windows.WindowCount, 0);
 }
 
 TEST_F(WindowsTest, WindowPartlyOffTheScreenRestoresWhatWasOnIt) {
   const Screen before = screen();
   ASSERT_TRUE(console.OpenWindow(70, 20, 90, 30, 15, 1, 1));
-  EXPECT_TRUE(testing::TextAt(screen(), 70, 20, " ┌─────────"));
+  EXPECT_TRUE(test::TextAt(screen(), 70, 20, " ┌─────────"));
   EXPECT_EQ(screen().at(1, 21), before.at(1, 21));  // nothing ran on into the next row
   console.CloseWindow();
-  EXPECT_TRUE(testing::ScreensEqual(before, screen()));
+  EXPECT_TRUE(test::ScreensEqual(before, screen()));
 }
 
 TEST_F(WindowsTest, SaveAreaAndRestoreAreaCopyRowByRow) {

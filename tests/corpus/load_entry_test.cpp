@@ -9,7 +9,7 @@
 namespace quillory {
 namespace {
 
-using testing::FixtureCorpus;
+using test::FixtureCorpus;
 
 // Lines 1..LineCount of the decoded entry.
 std::vector<std::string> Lines(const CorpusState& corpus) {

@@ -9,7 +9,7 @@
 namespace quillory {
 namespace {
 
-using testing::FixtureCorpus;
+using test::FixtureCorpus;
 
 // Volumes of 3, 1, 2, 1, 4, 2 and 3 entries (16 in all); ten sections, none starting in
 // Volume 2: at local entries 1 and 3 of Volume 1, 2 of Volume 3, 1 of Volume 4, 1, 2 and 4

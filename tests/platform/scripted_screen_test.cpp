@@ -101,41 +101,41 @@ class ScreenExpectTest : public ::testing::Test {
 };
 
 TEST_F(ScreenExpectTest, TextAtNamesTheDifferingCell) {
-  EXPECT_TRUE(testing::TextAt(screen, 10, 5, "┌─ ┐"));
-  const auto result = testing::TextAt(screen, 10, 5, "┌──┐");
+  EXPECT_TRUE(test::TextAt(screen, 10, 5, "┌─ ┐"));
+  const auto result = test::TextAt(screen, 10, 5, "┌──┐");
   ASSERT_FALSE(result);
   EXPECT_NE(Message(result).find("column 12: expected '─' (C4h), got ' ' (20h)"), std::string::npos)
       << Message(result);
-  EXPECT_FALSE(testing::TextAt(screen, 79, 5, "abc"));  // runs past column 80
+  EXPECT_FALSE(test::TextAt(screen, 79, 5, "abc"));  // runs past column 80
 }
 
 TEST_F(ScreenExpectTest, RowsAreComparesOnlyAsFarAsEachRowGoes) {
-  EXPECT_TRUE(testing::RowsAre(screen, 4, {"", "         ┌─ ┐"}));
-  const auto result = testing::RowsAre(screen, 5, {"         ┌─x┐"});
+  EXPECT_TRUE(test::RowsAre(screen, 4, {"", "         ┌─ ┐"}));
+  const auto result = test::RowsAre(screen, 5, {"         ┌─x┐"});
   ASSERT_FALSE(result);
   EXPECT_NE(Message(result).find("column 12, row 5"), std::string::npos) << Message(result);
 }
 
 TEST_F(ScreenExpectTest, AttrsAtUsesTheLegendAndSkipsSpaces) {
   const std::map<char, std::uint8_t> legend{{'r', 0x70}, {'n', 0x07}};
-  EXPECT_TRUE(testing::AttrsAt(screen, 9, 5, "nrrrrn", legend));
-  EXPECT_TRUE(testing::AttrsAt(screen, 9, 5, " r  r ", legend));
-  const auto result = testing::AttrsAt(screen, 9, 5, "rrrrrr", legend);
+  EXPECT_TRUE(test::AttrsAt(screen, 9, 5, "nrrrrn", legend));
+  EXPECT_TRUE(test::AttrsAt(screen, 9, 5, " r  r ", legend));
+  const auto result = test::AttrsAt(screen, 9, 5, "rrrrrr", legend);
   ASSERT_FALSE(result);
   EXPECT_NE(Message(result).find("column 9: expected 'r' (70h), got 'n' (07h)"), std::string::npos)
       << Message(result);
-  EXPECT_FALSE(testing::AttrsAt(screen, 9, 5, "x", legend));  // not in the legend
+  EXPECT_FALSE(test::AttrsAt(screen, 9, 5, "x", legend));  // not in the legend
 }
 
 TEST_F(ScreenExpectTest, AreaAttrIsAndScreensEqualListTheDifferences) {
-  EXPECT_TRUE(testing::AreaAttrIs(screen, 10, 5, 13, 5, 0x70));
-  EXPECT_FALSE(testing::AreaAttrIs(screen, 10, 5, 14, 5, 0x70));
+  EXPECT_TRUE(test::AreaAttrIs(screen, 10, 5, 13, 5, 0x70));
+  EXPECT_FALSE(test::AreaAttrIs(screen, 10, 5, 14, 5, 0x70));
 
   Screen other = screen;
-  EXPECT_TRUE(testing::ScreensEqual(screen, other));
+  EXPECT_TRUE(test::ScreensEqual(screen, other));
   other.set(40, 20, Cell{'X', 0x1E});
   other.cursor.row = 7;
-  const auto result = testing::ScreensEqual(screen, other);
+  const auto result = test::ScreensEqual(screen, other);
   ASSERT_FALSE(result);
   EXPECT_NE(
       Message(result).find("column 40, row 20: expected ' ' (20h) on 07h, got 'X' (58h) on 1Eh"),

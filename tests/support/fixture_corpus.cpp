@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quillory::testing {
+namespace quillory::test {
 
 namespace {
 
@@ -89,4 +89,4 @@ void FixtureCorpus::Refresh() {
   data_.dictionary = dictionary_bytes;
 }
 
-}  // namespace quillory::testing
+}  // namespace quillory::test

@@ -10,7 +10,7 @@
 
 #include "corpus/corpus.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 
 class FixtureCorpus {
  public:
@@ -48,4 +48,4 @@ class FixtureCorpus {
   CorpusData data_;
 };
 
-}  // namespace quillory::testing
+}  // namespace quillory::test

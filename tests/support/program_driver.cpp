@@ -2,7 +2,7 @@
 
 #include "corpus/shipped_corpus.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 
 ProgramDriver::ProgramDriver(DisplayKind kind, std::vector<std::string> arguments,
                              const CorpusData* data)
@@ -18,4 +18,4 @@ std::optional<int> ProgramDriver::Run() {
   }
 }
 
-}  // namespace quillory::testing
+}  // namespace quillory::test

@@ -11,7 +11,7 @@
 #include "corpus/corpus.h"
 #include "platform/scripted_platform.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 
 class ProgramDriver {
  public:
@@ -29,4 +29,4 @@ class ProgramDriver {
   const Screen& screen() { return platform.screen(); }
 };
 
-}  // namespace quillory::testing
+}  // namespace quillory::test

@@ -5,7 +5,7 @@
 
 #include "platform/cp437.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 namespace {
 
 // Enough differing cells to see the pattern without burying it.
@@ -223,4 +223,4 @@ class Differences {
                                        << rows.str() << differences.str() << cursor;
 }
 
-}  // namespace quillory::testing
+}  // namespace quillory::test

@@ -12,7 +12,7 @@
 
 #include "platform/screen.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 
 // Row `row`, from `column`, holds the glyphs of `expected` (UTF-8).
 ::testing::AssertionResult TextAt(const Screen& screen, int column, int row,
@@ -32,4 +32,4 @@ namespace quillory::testing {
 // The two screens are equal; when not, the differing cells (and cursors) are listed.
 ::testing::AssertionResult ScreensEqual(const Screen& expected, const Screen& actual);
 
-}  // namespace quillory::testing
+}  // namespace quillory::test

@@ -8,7 +8,7 @@
 #include "support/program_driver.h"
 #include "support/screen_expect.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 namespace {
 
 using namespace ::quillory::keys;
@@ -101,4 +101,4 @@ TEST(Menu, ClosingRestoresThePageAndTheBars) {
 }
 
 }  // namespace
-}  // namespace quillory::testing
+}  // namespace quillory::test

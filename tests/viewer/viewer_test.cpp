@@ -9,7 +9,7 @@
 #include "support/program_driver.h"
 #include "support/screen_expect.h"
 
-namespace quillory::testing {
+namespace quillory::test {
 namespace {
 
 using ::quillory::keys::kDown;
@@ -324,4 +324,4 @@ TEST(CommandLoop, PgDnDoesNotQuitAndOtherKeysAreIgnored) {
 }
 
 }  // namespace
-}  // namespace quillory::testing
+}  // namespace quillory::test
