@@ -190,6 +190,84 @@ class Differences {
          << differences.str();
 }
 
+::testing::AssertionResult ScreenIs(const Screen& screen, const std::vector<std::string>& rows) {
+  return ScreenIs(screen, rows, {}, {});
+}
+
+::testing::AssertionResult ScreenIs(const Screen& screen, const std::vector<std::string>& rows,
+                                    const std::vector<std::string>& attrs,
+                                    const std::map<char, std::uint8_t>& legend) {
+  if (rows.size() != Screen::kRows || (!attrs.empty() && attrs.size() != Screen::kRows)) {
+    return ::testing::AssertionFailure()
+           << "a whole screen is 25 rows; given " << rows.size() << " rows of text and "
+           << attrs.size() << " of attributes";
+  }
+  // The actual attributes in the legend's letters, so that the two layers line up.
+  auto letter_for = [&](std::uint8_t attr) {
+    for (const auto& [letter, value] : legend) {
+      if (value == attr) return letter;
+    }
+    return '?';
+  };
+  Differences differences;
+  std::ostringstream report;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    std::string codes = Utf8ToCp437(rows[row - 1]);
+    if (codes.size() > Screen::kColumns) {
+      return ::testing::AssertionFailure() << "expected row " << row << " (\"" << rows[row - 1]
+                                           << "\") is longer than 80 columns";
+    }
+    codes.resize(Screen::kColumns, ' ');
+    const std::string* layer = attrs.empty() ? nullptr : &attrs[row - 1];
+    if (layer != nullptr && layer->size() != Screen::kColumns) {
+      return ::testing::AssertionFailure()
+             << "attribute row " << row << " has " << layer->size() << " letters, not 80";
+    }
+    bool text_differs = false;
+    bool attrs_differ = false;
+    std::string actual_layer;
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell got = screen.at(column, row);
+      const std::uint8_t want = static_cast<std::uint8_t>(codes[column - 1]);
+      if (want != got.ch) {
+        text_differs = true;
+        differences.Add(Place(column, row) + ": expected " + Glyph(want) + ", got " +
+                        Glyph(got.ch));
+      }
+      if (layer == nullptr) continue;
+      const char letter = (*layer)[column - 1];
+      actual_layer.push_back(letter_for(got.attr));
+      if (letter == ' ') continue;
+      const auto wanted = legend.find(letter);
+      if (wanted == legend.end()) {
+        return ::testing::AssertionFailure()
+               << "attribute letter '" << letter << "' in row " << row << " has no legend entry";
+      }
+      if (wanted->second != got.attr) {
+        attrs_differ = true;
+        differences.Add(Place(column, row) + ": expected attribute '" + letter + "' (" +
+                        Hex(wanted->second) + "), got '" + letter_for(got.attr) + "' (" +
+                        Hex(got.attr) + ") on " + Glyph(got.ch));
+      }
+    }
+    if (text_differs) {
+      report << "  row " << row << " expected: |" << Cp437ToUtf8(codes) << "|\n"
+             << "  row " << row << "   actual: " << Quoted(screen, row) << "\n";
+    }
+    if (attrs_differ) {
+      report << "  row " << row << " expected attributes: |" << *layer << "|\n"
+             << "  row " << row << "   actual attributes: |" << actual_layer << "|\n";
+    }
+  }
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  std::ostringstream legend_text;
+  for (const auto& [letter, value] : legend) legend_text << " " << letter << "=" << Hex(value);
+  return ::testing::AssertionFailure()
+         << differences.count() << " cell(s) differ"
+         << (legend.empty() ? "" : " (legend:" + legend_text.str() + ", ? = none)") << "\n"
+         << report.str() << differences.str();
+}
+
 ::testing::AssertionResult ScreensEqual(const Screen& expected, const Screen& actual) {
   Differences differences;
   std::ostringstream rows;

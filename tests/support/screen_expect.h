@@ -29,6 +29,15 @@ namespace quillory::test {
 // Every cell of the rectangle has attribute `attr`.
 ::testing::AssertionResult AreaAttrIs(const Screen& screen, int x1, int y1, int x2, int y2,
                                       std::uint8_t attr);
+// The whole screen shows `rows`: exactly 25 rows of UTF-8 text, each of at most 80 glyphs,
+// a shorter row standing for itself followed by blanks. On failure, each differing row is
+// shown beside the expected one and each differing cell is listed.
+::testing::AssertionResult ScreenIs(const Screen& screen, const std::vector<std::string>& rows);
+// The same, and also the attribute layer: 25 rows of exactly 80 letters, each naming an
+// attribute through `legend` as in AttrsAt (a space is not checked).
+::testing::AssertionResult ScreenIs(const Screen& screen, const std::vector<std::string>& rows,
+                                    const std::vector<std::string>& attrs,
+                                    const std::map<char, std::uint8_t>& legend);
 // The two screens are equal; when not, the differing cells (and cursors) are listed.
 ::testing::AssertionResult ScreensEqual(const Screen& expected, const Screen& actual);
 
