@@ -18,13 +18,14 @@ check_match "the page's version is the program's" "^\.TH QUILLORY 1 .* \"Quillor
 
 text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
 for option in $("$quillory" --help | grep -oE '^ +(-h, )?--?[a-z]+' | grep -oE -- '--?[a-z]+'); do
-  check "the page documents $option" 1 "$(grep -cE -- "^ +(-[a-z], )?$option( |,|$)" <<<"$text" | head -c1)"
+  check "the page documents $option" yes \
+    "$(grep -qE -- "^ +(-[a-z], )?$option( |,|$)" <<<"$text" && echo yes)"
 done
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS SECTIONS ENVIRONMENT "EXIT STATUS" FILES; do
   check "the page has $heading" 1 "$(grep -cx "$heading" <<<"$text")"
 done
 for variable in NO_COLOR ESCDELAY TERM LANG CUPS_SERVER PRINTER LPDEST; do
-  check "the page names $variable" 1 "$(grep -cw -- "$variable" <<<"$text" | head -c1)"
+  check "the page names $variable" yes "$(grep -qw -- "$variable" <<<"$text" && echo yes)"
 done
 
 finish
