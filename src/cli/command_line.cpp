@@ -19,25 +19,26 @@ namespace quillory {
 
 namespace {
 
-// The shell commands and the two options that refine them.
-enum class OptionId { kHelp, kVersion, kEntry, kRandom, kFind, kSections, kSection, kSeed };
+// The shell commands, and the two options that refine them (command kNone).
+enum class OptionId { kCommand, kSection, kSeed };
 
 struct OptionEntry {
   std::string_view name;
   OptionId id;
+  ShellCommand command;
   bool takes_value;
 };
 
 constexpr OptionEntry kOptions[] = {
-    {"-h", OptionId::kHelp, false},
-    {"--help", OptionId::kHelp, false},
-    {"--version", OptionId::kVersion, false},
-    {"--entry", OptionId::kEntry, true},
-    {"--random", OptionId::kRandom, false},
-    {"--find", OptionId::kFind, true},
-    {"--sections", OptionId::kSections, false},
-    {"--section", OptionId::kSection, true},
-    {"--seed", OptionId::kSeed, true},
+    {"-h", OptionId::kCommand, ShellCommand::kHelp, false},
+    {"--help", OptionId::kCommand, ShellCommand::kHelp, false},
+    {"--version", OptionId::kCommand, ShellCommand::kVersion, false},
+    {"--entry", OptionId::kCommand, ShellCommand::kEntry, true},
+    {"--random", OptionId::kCommand, ShellCommand::kRandom, false},
+    {"--find", OptionId::kCommand, ShellCommand::kFind, true},
+    {"--sections", OptionId::kCommand, ShellCommand::kSections, false},
+    {"--section", OptionId::kSection, ShellCommand::kNone, true},
+    {"--seed", OptionId::kSeed, ShellCommand::kNone, true},
 };
 
 const OptionEntry* FindOption(std::string_view name) {
@@ -45,25 +46,6 @@ const OptionEntry* FindOption(std::string_view name) {
     if (option.name == name) return &option;
   }
   return nullptr;
-}
-
-ShellCommand CommandOf(OptionId id) {
-  switch (id) {
-    case OptionId::kHelp:
-      return ShellCommand::kHelp;
-    case OptionId::kVersion:
-      return ShellCommand::kVersion;
-    case OptionId::kEntry:
-      return ShellCommand::kEntry;
-    case OptionId::kRandom:
-      return ShellCommand::kRandom;
-    case OptionId::kFind:
-      return ShellCommand::kFind;
-    case OptionId::kSections:
-      return ShellCommand::kSections;
-    default:
-      return ShellCommand::kNone;
-  }
 }
 
 std::string Quoted(std::string_view text) {
@@ -244,24 +226,25 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
         result.seed = seed;
         continue;
       }
-      default:
+      case OptionId::kCommand:
         break;
     }
 
     if (result.command != ShellCommand::kNone) {
-      if (command_name == option->name)
+      if (command_name == option->name) {
         return UsageError("option " + Quoted(name) + " given twice");
+      }
       return UsageError("options " + Quoted(command_name) + " and " + Quoted(option->name) +
                         " cannot be used together");
     }
-    result.command = CommandOf(option->id);
+    result.command = option->command;
     command_name = option->name;
-    if (option->id == OptionId::kEntry) {
+    if (result.command == ShellCommand::kEntry) {
       if (!ConvertNumber(*value, result.entry)) {
         return UsageError("invalid entry number " + Quoted(*value));
       }
       result.entry_text = *value;
-    } else if (option->id == OptionId::kFind) {
+    } else if (result.command == ShellCommand::kFind) {
       result.find_text = *value;
     }
   }
