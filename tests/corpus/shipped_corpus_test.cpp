@@ -7,8 +7,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "builder/selection.h"
+#include "builder/wrap.h"
 #include "corpus/corpus.h"
 
 namespace quillory {
@@ -74,17 +77,16 @@ TEST(ShippedCorpusTest, SectionEdges) {
 }
 
 // Every page fits the screen: at most 17 lines, 68 columns, plain ASCII, and the empty
-// first (but not for the first entry of a Volume) and last lines.
+// first and last lines, the first entry of a Volume included, so that all pages sit alike.
 TEST(ShippedCorpusTest, EveryEntryWithinLimits) {
   CorpusState corpus = ShippedState();
   for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
     LoadEntry(corpus, n);
-    const bool first_of_volume = LocateEntry(corpus, n).local == 1;
-    ASSERT_GE(corpus.LineCount, first_of_volume ? 2 : 3) << "entry " << n;
+    ASSERT_GE(corpus.LineCount, 3) << "entry " << n;
     ASSERT_LE(corpus.LineCount, 17) << "entry " << n;
     EXPECT_TRUE(corpus.EntryLines[corpus.LineCount].empty()) << "entry " << n;
-    EXPECT_NE(corpus.EntryLines[1].empty(), first_of_volume) << "entry " << n;
-    EXPECT_FALSE(corpus.EntryLines[first_of_volume ? 1 : 2].empty()) << "entry " << n;
+    EXPECT_TRUE(corpus.EntryLines[1].empty()) << "entry " << n;
+    EXPECT_FALSE(corpus.EntryLines[2].empty()) << "entry " << n;
     for (int l = 1; l <= corpus.LineCount; ++l) {
       const LineString& line = corpus.EntryLines[l];
       ASSERT_LE(line.size(), 68u) << "entry " << n << " line " << l;
@@ -174,6 +176,73 @@ TEST(ShippedCorpusTest, NoWordsStrandedByRewrapping) {
   }
 }
 
+// The text lines of an entry, without the empty first and last line.
+std::vector<std::string> TextLines(CorpusState& corpus, std::uint16_t n) {
+  std::vector<std::string> lines = EntryText(corpus, n);
+  return {lines.begin() + 1, lines.end() - 1};
+}
+
+// No two entries say the same once headings, nicks and attributions are set aside, and no
+// entry is wholly contained in another.
+TEST(ShippedCorpusTest, NoNearDuplicates) {
+  CorpusState corpus = ShippedState();
+  constexpr std::size_t kWindow = 24;
+  constexpr std::size_t kMinContained = 30;
+  std::vector<std::string> keys(corpus.TotalEntries + 1);
+  std::map<std::string, std::uint16_t> first_with;
+  std::unordered_map<std::string, std::vector<std::uint16_t>> windows;
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    keys[n] = builder::NearDuplicateKey(TextLines(corpus, n));
+    const auto [at, fresh] = first_with.emplace(keys[n], n);
+    EXPECT_TRUE(fresh) << "entries " << at->second << " and " << n << " say the same";
+    for (std::size_t i = 0; i + kWindow <= keys[n].size(); ++i) {
+      std::vector<std::uint16_t>& holders = windows[keys[n].substr(i, kWindow)];
+      if (holders.empty() || holders.back() != n) holders.push_back(n);
+    }
+  }
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    if (keys[n].size() < kMinContained) continue;
+    for (std::uint16_t other : windows[keys[n].substr(0, kWindow)]) {
+      EXPECT_FALSE(other != n && keys[other].size() > keys[n].size() &&
+                   keys[other].find(keys[n]) != std::string::npos)
+          << "entry " << n << " is contained in entry " << other;
+    }
+  }
+}
+
+// Balanced wrapping leaves no word alone on the last line of a prose paragraph, unless no
+// fill of the same words can avoid it.
+TEST(ShippedCorpusTest, NoOneWordLastLines) {
+  CorpusState corpus = ShippedState();
+  auto one_word = [](const std::string& line) {
+    return line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
+  };
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    for (const builder::Paragraph& p : builder::SplitParagraphs(TextLines(corpus, n))) {
+      if (p.lines.size() < 2 || p.attribution || !one_word(p.lines.back()) ||
+          !builder::IsProse(p)) {
+        continue;
+      }
+      const auto refilled = builder::FillParagraph(p.lines, p.continuation);
+      EXPECT_TRUE(refilled && one_word(refilled->back()))
+          << "entry " << n << " leaves \"" << p.lines.back() << "\" alone";
+    }
+  }
+}
+
+// The dictionary section holds definitions only, in the order of their head words.
+TEST(ShippedCorpusTest, DictionaryIsDefinitionsInOrder) {
+  CorpusState corpus = ShippedState();
+  std::string previous;
+  for (std::uint16_t n = corpus.SectionTable[10]; n <= corpus.TotalEntries; ++n) {
+    const std::vector<std::string> lines = TextLines(corpus, n);
+    EXPECT_TRUE(builder::IsDefinition(lines)) << "entry " << n << ": " << lines[0];
+    const std::string head = builder::HeadWord(lines[0]);
+    EXPECT_LE(previous, head) << "entry " << n;
+    previous = head;
+  }
+}
+
 TEST(ShippedCorpusTest, SectionMarksOpenExactlyTheTenSections) {
   const CorpusState corpus = ShippedState();
   int marks = 0;
@@ -183,7 +252,7 @@ TEST(ShippedCorpusTest, SectionMarksOpenExactlyTheTenSections) {
     const int count = VolumeEntryCount(*corpus.data, v);
     for (int k = 1; k <= count; ++k) {
       const std::uint16_t n = static_cast<std::uint16_t>(volume_start + k);
-      const std::size_t at = EntryOffset(*corpus.data, v, k) + (k == 1 ? 0 : 2);
+      const std::size_t at = EntryOffset(*corpus.data, v, k) + 2;  // after the opening CR LF
       const bool starts = std::find(corpus.SectionTable.begin() + 1, corpus.SectionTable.end(),
                                     n) != corpus.SectionTable.end();
       ASSERT_LT(at, text.size());

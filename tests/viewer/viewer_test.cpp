@@ -81,8 +81,9 @@ TEST(StartUp, EscLeavesEntryOneFramedAndCentred) {
   const Screen& s = d.screen();
   ASSERT_EQ(p.viewer.CurrentEntry, 1);
   EXPECT_EQ(p.viewer.HighlightAttr, 0x30);
-  // Entry 1 opens its Volume: text from line 1, one empty line at the end.
-  EXPECT_FALSE(p.corpus.EntryLines[1].empty());
+  // Entry 1 opens with an empty line and ends with one, like every entry.
+  EXPECT_TRUE(p.corpus.EntryLines[1].empty());
+  EXPECT_FALSE(p.corpus.EntryLines[2].empty());
   EXPECT_TRUE(p.corpus.EntryLines[p.corpus.LineCount].empty());
   int longest = 0;
   for (int i = 1; i <= p.corpus.LineCount; ++i) {
@@ -99,7 +100,7 @@ TEST(StartUp, EscLeavesEntryOneFramedAndCentred) {
   EXPECT_TRUE(TextAt(s, left, bottom, "└"));
   EXPECT_TRUE(TextAt(s, right, bottom, "┘"));
   EXPECT_TRUE(TextAt(s, left, top + 1, "│"));
-  EXPECT_TRUE(TextAt(s, p.page.PageLeft + 1, p.page.PageTop, p.corpus.EntryLines[1].str()));
+  EXPECT_TRUE(TextAt(s, p.page.PageLeft + 1, p.page.PageTop + 1, p.corpus.EntryLines[2].str()));
   EXPECT_TRUE(TextAt(s, 1, 23, std::string(20, ' ') + "- Assorted quotes from various sources -"));
   EXPECT_TRUE(AreaAttrIs(s, 21, 23, 60, 23, 0x03));
 }

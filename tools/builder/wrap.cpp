@@ -1,0 +1,422 @@
+#include "builder/wrap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "builder/text_lines.h"
+
+namespace quillory::builder {
+
+namespace {
+
+// Fortune prose is wrapped at 72..78 columns; a line shorter than this inside a block marks
+// verse or a layout that refilling would spoil.
+constexpr int kMinProseLine = 45;
+// Inside a paragraph every line but the last reaches about this far: a sentence that ends
+// well before it closes a line of a list, and a first line this wide that leaves its
+// sentence open goes on in the deeper indented lines under it (a hanging indent).
+constexpr int kMinWrappedLine = 60;
+
+bool StartsWithBlank(std::string_view s) {
+  return !s.empty() && (s[0] == ' ' || s[0] == '\t');
+}
+
+bool IsUpper(char c) {
+  return std::isupper(static_cast<unsigned char>(c));
+}
+
+bool IsLower(char c) {
+  return std::islower(static_cast<unsigned char>(c));
+}
+
+// The text of a quoted line after its "> ".
+std::string_view QuotedText(std::string_view line) {
+  std::size_t at = TextStart(line);
+  while (at < line.size() && line[at] == '>') ++at;
+  while (at < line.size() && line[at] == ' ') ++at;
+  return line.substr(at);
+}
+
+bool LooksLikeLayout(const std::string& line) {
+  // Runs of spaces inside a line, other than after punctuation or a label, align columns.
+  const std::size_t label_end = LabelEnd(line);
+  const std::size_t first = std::max(line.find_first_not_of(" \t"), label_end);
+  for (std::size_t i = first + 1; i + 1 < line.size(); ++i) {
+    if (line[i] == ' ' && line[i + 1] == ' ' && line[i - 1] != ' ' &&
+        std::string_view(".?!:;,\"')").find(line[i - 1]) == std::string_view::npos) {
+      // Spaces before a closing "-- Name" set off the attribution, not a column.
+      if (TrailingAttribution(std::string_view(line).substr(first)) != std::string_view::npos &&
+          line.find("--", i) == line.find_first_not_of(' ', i)) {
+        continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// One paragraph's text on one line: a word broken at its own hyphen ("well-" / "known")
+// joins up again.
+std::string JoinLines(const std::vector<std::string>& lines, bool quoted) {
+  std::string body;
+  for (const std::string& line : lines) {
+    const std::string_view text =
+        quoted ? QuotedText(line) : std::string_view(line).substr(TextStart(line));
+    if (text.empty()) continue;
+    const bool hyphenated = body.size() >= 2 && body.back() == '-' &&
+                            std::isalpha(static_cast<unsigned char>(body[body.size() - 2])) &&
+                            std::isalpha(static_cast<unsigned char>(text[0]));
+    if (!body.empty() && !hyphenated) body += ' ';
+    body += text;
+  }
+  return body;
+}
+
+// Fills `body` with the fewest lines, and among those the most even ones (least sum of
+// squared room left at the right of every line, the last included, so that no word or
+// two is left alone on it).
+std::optional<std::vector<std::string>> FillWords(const std::string& body,
+                                                  const std::string& first_prefix,
+                                                  const std::string& continuation) {
+  // Words keep the spacing that followed them (two spaces after a full stop stay two).
+  std::vector<std::string> words;
+  std::vector<std::string> gaps;
+  for (std::size_t i = body.find_first_not_of(' '); i < body.size();) {
+    const std::size_t end = std::min(body.find(' ', i), body.size());
+    std::size_t next = end;
+    while (next < body.size() && body[next] == ' ') ++next;
+    words.push_back(body.substr(i, end - i));
+    gaps.push_back(body.substr(end, next - end));
+    i = next;
+  }
+  const std::size_t n = words.size();
+  if (n == 0) return std::vector<std::string>{TrimRight(first_prefix)};
+  const int first_width = Columns(first_prefix);
+  const int rest_width = Columns(continuation);
+  // The width of words [i, j) on one line that is the first or a later one.
+  auto width = [&](std::size_t i, std::size_t j, bool first) {
+    int w = first ? first_width : rest_width;
+    for (std::size_t k = i; k < j; ++k) {
+      w += static_cast<int>(words[k].size());
+      if (k + 1 < j) w += static_cast<int>(gaps[k].size());
+    }
+    return w;
+  };
+  // The fewest lines: greedy filling gives them.
+  int lines = 0;
+  for (std::size_t i = 0; i < n; ++lines) {
+    std::size_t j = i + 1;
+    if (width(i, j, lines == 0) > kMaxColumns) return std::nullopt;
+    while (j < n && width(i, j + 1, lines == 0) <= kMaxColumns) ++j;
+    i = j;
+  }
+  constexpr long kNone = std::numeric_limits<long>::max();
+  // cost[l][j]: the least cost of words [0, j) on l lines; from[l][j] where the last began.
+  std::vector<std::vector<long>> cost(lines + 1, std::vector<long>(n + 1, kNone));
+  std::vector<std::vector<std::size_t>> from(lines + 1, std::vector<std::size_t>(n + 1, 0));
+  cost[0][0] = 0;
+  for (int l = 1; l <= lines; ++l) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (cost[l - 1][i] == kNone) continue;
+      for (std::size_t j = i + 1; j <= n; ++j) {
+        const int w = width(i, j, l == 1);
+        if (w > kMaxColumns) break;
+        const long room = kMaxColumns - w;
+        const long c = cost[l - 1][i] + room * room;
+        // Ties go to the earlier break, so the result does not depend on the loop order.
+        if (c < cost[l][j]) {
+          cost[l][j] = c;
+          from[l][j] = i;
+        }
+      }
+    }
+  }
+  std::vector<std::string> out(lines);
+  std::size_t j = n;
+  for (int l = lines; l >= 1; --l) {
+    const std::size_t i = from[l][j];
+    std::string line = l == 1 ? first_prefix : continuation;
+    for (std::size_t k = i; k < j; ++k) {
+      line += words[k];
+      if (k + 1 < j) line += gaps[k];
+    }
+    out[l - 1] = std::move(line);
+    j = i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<bool> AttributionLines(const std::vector<std::string>& lines) {
+  std::vector<bool> opens(lines.size(), false);
+  bool dashes = false;  // the entry's "--" lines at the margin are the marks of a list
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!IsAttribution(lines[i])) continue;
+    const bool at_margin = lines[i][0] == '-';
+    if (i == 0 || (at_margin && dashes)) {
+      dashes = dashes || at_margin;
+      continue;
+    }
+    const std::string& previous = lines[i - 1];
+    opens[i] = !at_margin || previous.empty() || StartsWithBlank(previous) ||
+               IsAttribution(previous) || EndsSentence(previous);
+  }
+  return opens;
+}
+
+// An entry either indents the first line of each paragraph ("\tFirst line" then
+// "continuation"), or indents a whole body under its head line (the lines under
+// "Absentee, n.:" all start with a TAB); which one shows where a wrapped line is followed
+// by a shallower one that goes on with its sentence. An empty line, an attribution, a
+// labelled line ("Q:", "(7)"), a quoted line after an unquoted one, the line after a
+// heading, or a line indented otherwise than the paragraph's continuation starts a new
+// paragraph, and a run of lines that each hold whole sentences is a list of one-line
+// paragraphs. An attribution goes on over the lines under its "--" (but not a "[...]").
+std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
+  bool first_lines_indented = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& previous = lines[i - 1];
+    const std::string& line = lines[i];
+    if (previous.empty() || line.empty() || IsAttribution(previous) || IsAttribution(line)) {
+      continue;
+    }
+    const std::size_t first = TextStart(line);
+    if (Columns(Indentation(line)) < Columns(Indentation(previous)) &&
+        Columns(previous) >= kMinProseLine && !IsHeading(line) &&
+        (IsLower(line[first]) || !EndsSentence(previous))) {
+      first_lines_indented = true;
+    }
+  }
+  const std::vector<bool> attributions = AttributionLines(lines);
+  std::vector<Paragraph> paragraphs;
+  std::vector<bool> under_heading;  // per paragraph: it opens right under a heading
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) {
+      paragraphs.emplace_back();
+      under_heading.push_back(false);
+      continue;
+    }
+    const bool attribution = attributions[i];
+    const bool quoted = IsQuotedLine(line);
+    const int indent = Columns(Indentation(line));
+    bool joins = false;
+    if (!paragraphs.empty() && !paragraphs.back().lines.empty() && !attribution &&
+        LabelEnd(line) == 0 && quoted == paragraphs.back().quoted) {
+      const Paragraph& p = paragraphs.back();
+      const std::string& head = p.lines[0];
+      const int first = Columns(Indentation(head));
+      const std::string& last = p.lines.back();
+      if (IsHeading(last)) {
+        joins = false;
+      } else if (p.attribution) {
+        joins = indent > first || (indent == first && line[TextStart(line)] != '[');
+      } else if (quoted) {
+        joins = indent == first;
+      } else if (EndsSentence(last) && Columns(last) < kMinWrappedLine &&
+                 indent == Columns(Indentation(last))) {
+        // One sentence a line, well short of where prose is wrapped: a list.
+        joins = false;
+      } else if (p.lines.size() > 1) {
+        joins = indent == Columns(Indentation(p.lines[1]));
+      } else if (indent > first) {
+        // A hanging indent: a wrapped first line goes on under its label ("Q.  ...").
+        joins = Columns(head) >= kMinWrappedLine && !EndsSentence(head);
+      } else if (first_lines_indented) {
+        joins = indent < first || indent == 0;
+      } else {
+        joins = true;
+      }
+    }
+    if (!joins) {
+      const bool after_heading = i > 0 && IsHeading(lines[i - 1]);
+      paragraphs.push_back(Paragraph{{}, attribution, quoted, {}});
+      under_heading.push_back(after_heading);
+    }
+    paragraphs.back().lines.push_back(line);
+  }
+  // A run of lines that each hold whole sentences is a list, one item a line.
+  std::vector<Paragraph> split;
+  std::vector<bool> split_under_heading;
+  for (std::size_t k = 0; k < paragraphs.size(); ++k) {
+    Paragraph& p = paragraphs[k];
+    bool list = !p.attribution && p.lines.size() > 1;
+    for (std::size_t i = 0; i < p.lines.size() && list; ++i) {
+      const std::string& line = p.lines[i];
+      const std::string_view text =
+          p.quoted ? QuotedText(line) : std::string_view(line).substr(TextStart(line));
+      list = !text.empty() && EndsSentence(line) && !line.ends_with("...") && !IsLower(text[0]);
+    }
+    if (!list) {
+      split.push_back(std::move(p));
+      split_under_heading.push_back(under_heading[k]);
+      continue;
+    }
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+      split.push_back(Paragraph{{std::move(p.lines[i])}, false, p.quoted, {}});
+      split_under_heading.push_back(i == 0 && under_heading[k]);
+    }
+  }
+  for (std::size_t k = 0; k < split.size(); ++k) {
+    Paragraph& p = split[k];
+    if (p.lines.empty()) continue;
+    const std::string& head = p.lines[0];
+    if (p.quoted) {
+      p.continuation = Indentation(head) + "> ";
+    } else if (split_under_heading[k] && StartsWithBlank(head)) {
+      // A body under its heading stays indented as a whole.
+      p.continuation = Indentation(head);
+    } else if (p.lines.size() > 1) {
+      p.continuation = Indentation(p.lines[1]);
+    } else if (p.attribution) {
+      p.continuation = Indentation(head) + "   ";  // under the name, past the "-- "
+    } else if (const std::size_t text = LabelEnd(head); text > 0) {
+      // Under the text after the label, as a list or a dialogue is laid out.
+      p.continuation = std::string(static_cast<std::size_t>(Columns(head.substr(0, text))), ' ');
+    } else if (!first_lines_indented) {
+      // A body under its head line ("Absentee, n.:") hangs at its own indentation.
+      p.continuation = Indentation(head);
+    }
+  }
+  return split;
+}
+
+std::size_t TrailingAttribution(std::string_view text) {
+  const std::size_t dash = text.rfind("--");
+  if (dash == std::string_view::npos || dash == 0 || text[dash - 1] != ' ') {
+    return std::string_view::npos;
+  }
+  std::size_t before_end = dash;
+  while (before_end > 0 && text[before_end - 1] == ' ') --before_end;
+  if (before_end == 0) return std::string_view::npos;
+  // Set off by a sentence's end or by a run of spaces, not a dash inside a sentence.
+  const bool set_off = dash - before_end >= 2 || EndsSentence(text.substr(0, before_end));
+  std::size_t name = dash + 2;
+  while (name < text.size() && text[name] == ' ') ++name;
+  if (!set_off || name >= text.size() || !IsUpper(text[name])) return std::string_view::npos;
+  const std::string_view rest = text.substr(name);
+  if (rest.size() > 60 || rest.find_first_of("?!") != std::string_view::npos) {
+    return std::string_view::npos;
+  }
+  // A name, a few words long, with its initials; not a sentence that goes on.
+  int words = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != ' ' && (i == 0 || rest[i - 1] == ' ')) ++words;
+    if (i + 2 < rest.size() && rest[i] == '.' && rest[i + 1] == ' ' && rest[i + 2] == ' ') {
+      return std::string_view::npos;
+    }
+  }
+  return words <= 8 ? dash : std::string_view::npos;
+}
+
+std::optional<std::vector<std::string>> FillParagraph(const std::vector<std::string>& paragraph,
+                                                      const std::string& continuation) {
+  const std::string body = JoinLines(paragraph, false);
+  const std::string first_prefix = Indentation(paragraph[0]);
+  const std::size_t dash = TrailingAttribution(body);
+  if (dash == std::string::npos) return FillWords(body, first_prefix, continuation);
+  auto out = FillWords(TrimRight(body.substr(0, dash)), first_prefix, continuation);
+  if (!out) return std::nullopt;
+  // The attribution on a line of its own, where the cookie files set theirs.
+  const std::string name = body.substr(dash);
+  for (const std::string indent : {"\t\t", "        ", ""}) {
+    if (Columns(indent) + Columns(name) <= kMaxColumns) {
+      out->push_back(indent + name);
+      return out;
+    }
+  }
+  auto named = FillWords(name, "        ", "           ");
+  if (!named) return std::nullopt;
+  out->insert(out->end(), named->begin(), named->end());
+  return out;
+}
+
+bool IsProse(const Paragraph& paragraph) {
+  const std::vector<std::string>& lines = paragraph.lines;
+  if (lines.empty()) return false;
+  for (const std::string& l : lines) {
+    if (LooksLikeLayout(l)) return false;
+  }
+  if (paragraph.attribution) return true;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (Columns(lines[i]) < kMinProseLine) return false;
+  }
+  return true;
+}
+
+bool Rewrap(std::vector<std::string>& lines) {
+  const std::vector<Paragraph> paragraphs = SplitParagraphs(lines);
+  std::vector<std::string> out;
+  for (const Paragraph& p : paragraphs) {
+    if (p.lines.empty()) {
+      out.emplace_back();
+      continue;
+    }
+    const bool too_wide = std::any_of(p.lines.begin(), p.lines.end(),
+                                      [](const auto& l) { return Columns(l) > kMaxColumns; });
+    const bool closing_name =
+        !p.attribution && TrailingAttribution(p.lines.back()) != std::string::npos;
+    // Lines that fit are left as they are unless they are prose that a refill evens out,
+    // or they run an attribution into the text.
+    const bool refill = too_wide || closing_name || (p.lines.size() > 1 && !p.attribution);
+    if (!refill || !IsProse(p)) {
+      if (too_wide) return false;
+      out.insert(out.end(), p.lines.begin(), p.lines.end());
+      continue;
+    }
+    std::optional<std::vector<std::string>> filled;
+    if (p.quoted) {
+      filled = FillWords(JoinLines(p.lines, true), p.continuation, p.continuation);
+    } else {
+      filled = FillParagraph(p.lines, p.continuation);
+    }
+    if (!filled) return false;
+    out.insert(out.end(), filled->begin(), filled->end());
+  }
+  lines = std::move(out);
+  return true;
+}
+
+Rejection Normalise(const std::vector<std::string>& raw, std::vector<std::string>& lines) {
+  lines.clear();
+  for (const std::string& r : raw) lines.push_back(TrimRight(r));
+  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  if (lines.empty()) return Rejection::kEmpty;
+  for (const std::string& line : lines) {
+    for (unsigned char ch : line) {
+      // Only plain ASCII: 127..254 are Dictionary codes, and '}' and '~' have a meaning.
+      const bool printable = ch >= 32 && ch <= 126 && ch != '}' && ch != '~';
+      if (!printable && ch != '\t') return Rejection::kCharacters;
+    }
+  }
+  // A TAB after text aligns to the next tab stop, which LoadEntry's eight spaces would not
+  // reproduce: spaces up to that stop do.
+  for (std::string& line : lines) {
+    const std::size_t first = TextStart(line);
+    std::string expanded = line.substr(0, first);
+    int column = Columns(expanded);
+    for (std::size_t i = first; i < line.size(); ++i) {
+      if (line[i] == '\t') {
+        do {
+          expanded += ' ';
+        } while (++column % 8 != 0);
+      } else {
+        expanded += line[i];
+        ++column;
+      }
+    }
+    line = std::move(expanded);
+  }
+  if (!Rewrap(lines)) return Rejection::kLayout;
+  if (static_cast<int>(lines.size()) > kMaxTextLines) return Rejection::kLength;
+  const bool any_text = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return !IsAttribution(l) && !LettersAndDigits(l).empty();
+  });
+  if (!any_text) return Rejection::kNoText;
+  return Rejection::kNone;
+}
+
+}  // namespace quillory::builder

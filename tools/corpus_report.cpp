@@ -1,0 +1,161 @@
+// Figures about a built collection, for whoever edits it: per section the share of entries
+// with a theme word, the one-word last lines of prose paragraphs, the near-duplicate pairs
+// and the encoded size per Volume; with --sample N, N entries per section picked at random
+// (always the same ones) to be read.
+//
+// Usage: quillory_corpus_report CORPUS_DIR [--sample N]
+//   CORPUS_DIR holds the blocks the builder writes (volume*.bin, index*.bin, dictionary.bin).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "builder/selection.h"
+#include "builder/text_lines.h"
+#include "builder/wrap.h"
+#include "corpus/corpus.h"
+
+using namespace quillory;
+using namespace quillory::builder;
+
+namespace {
+
+std::vector<std::uint8_t> ReadBlock(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> TextLines(CorpusState& corpus, std::uint16_t n) {
+  LoadEntry(corpus, n);
+  std::vector<std::string> lines;
+  for (int l = 1; l <= corpus.LineCount; ++l) lines.push_back(corpus.EntryLines[l].str());
+  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool OneWord(const std::string& line) {
+  return line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) Fail("usage: quillory_corpus_report CORPUS_DIR [--sample N]");
+  const std::filesystem::path dir = argv[1];
+  const int sample = argc == 4 ? std::stoi(argv[3]) : 0;
+  std::array<std::vector<std::uint8_t>, kVolumeCount> volumes;
+  std::array<std::vector<std::uint8_t>, kVolumeCount> indexes;
+  const std::vector<std::uint8_t> dictionary = ReadBlock(dir / "dictionary.bin");
+  CorpusData data;
+  for (int v = 0; v < kVolumeCount; ++v) {
+    volumes[v] = ReadBlock(dir / ("volume" + std::to_string(v + 1) + ".bin"));
+    indexes[v] = ReadBlock(dir / ("index" + std::to_string(v + 1) + ".bin"));
+    data.volumes[v] = volumes[v];
+    data.indexes[v] = indexes[v];
+  }
+  data.dictionary = dictionary;
+  CorpusState corpus;
+  corpus.data = &data;
+  ComputeVolumeBounds(corpus);
+  BuildSectionTable(corpus);
+  ComputeTotalEntries(corpus);
+
+  // Encoded against plain size per Volume: the stored bytes up to the last terminator, and
+  // the same with every code expanded.
+  for (int v = 1; v <= kVolumeCount; ++v) {
+    const int count = VolumeEntryCount(data, v);
+    std::size_t encoded = 0;
+    std::size_t plain = 0;
+    const auto text = data.volumes[v - 1];
+    std::size_t at = 0;
+    for (int k = 0; k < count; ++k) {
+      while (text[at] != kTerminator) {
+        const std::uint8_t b = text[at++];
+        plain += b >= kDictionaryFirstCode && b < kDictionaryFirstCode + kDictionaryCodes
+                     ? dictionary[(b - kDictionaryFirstCode) * kDictionaryRecordBytes]
+                     : 1;
+      }
+      ++at;
+      ++plain;
+    }
+    encoded = at;
+    std::printf("Volume %d: encoded %zu of %zu plain bytes (%.1f%%)\n", v, encoded, plain,
+                100.0 * static_cast<double>(encoded) / static_cast<double>(plain));
+  }
+
+  int one_word = 0;
+  std::vector<std::string> keys(corpus.TotalEntries + 1);
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    const std::vector<std::string> lines = TextLines(corpus, n);
+    keys[n] = NearDuplicateKey(lines);
+    for (const Paragraph& p : SplitParagraphs(lines)) {
+      if (p.lines.size() >= 2 && !p.attribution && OneWord(p.lines.back())) ++one_word;
+    }
+  }
+  int pairs = 0;
+  std::map<std::string, std::vector<std::uint16_t>> same;
+  std::unordered_map<std::string, std::vector<std::uint16_t>> windows;
+  constexpr std::size_t kWindow = 24;
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    same[keys[n]].push_back(n);
+    for (std::size_t i = 0; i + kWindow <= keys[n].size(); ++i) {
+      auto& holders = windows[keys[n].substr(i, kWindow)];
+      if (holders.empty() || holders.back() != n) holders.push_back(n);
+    }
+  }
+  for (const auto& [key, entries] : same) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+      std::printf("near-duplicates: %d and %d\n", entries[0], entries[i]);
+      ++pairs;
+    }
+  }
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    if (keys[n].size() < 30) continue;
+    for (std::uint16_t other : windows[keys[n].substr(0, kWindow)]) {
+      if (other != n && keys[other].size() > keys[n].size() &&
+          keys[other].find(keys[n]) != std::string::npos) {
+        std::printf("near-duplicates: %d contained in %d\n", n, other);
+        ++pairs;
+      }
+    }
+  }
+  std::printf("one-word last lines in paragraphs of two lines or more: %d\n", one_word);
+  std::printf("near-duplicate pairs: %d\n", pairs);
+
+  // The themed sections: how many entries hold a word of their theme.
+  const std::map<int, Theme> themes = {{2, kMenWomen}, {3, kMenWomen}, {4, kLove},
+                                       {5, kLove},     {6, kMarriage}, {7, kMarriage}};
+  for (int s = 1; s <= kSectionCount; ++s) {
+    const std::uint16_t first = corpus.SectionTable[s];
+    const std::uint16_t last =
+        s == kSectionCount ? corpus.TotalEntries : corpus.SectionTable[s + 1] - 1;
+    const auto theme = themes.find(s);
+    if (theme != themes.end()) {
+      int with_word = 0;
+      for (std::uint16_t n = first; n <= last; ++n) {
+        std::string lower;
+        for (const std::string& l : TextLines(corpus, n)) {
+          for (char c : l) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          lower += '\n';
+        }
+        // Scored as a text from an unthemed file: only the words count.
+        if (ThemeScore(lower, "", theme->second) > 0) ++with_word;
+      }
+      std::printf("section %d: %d of %d entries hold a theme word (%.0f%%)\n", s, with_word,
+                  last - first + 1, 100.0 * with_word / (last - first + 1));
+    }
+    for (int i = 0; i < sample; ++i) {
+      const std::uint16_t n = static_cast<std::uint16_t>(
+          first + Mix(static_cast<std::uint64_t>(s) * 1000 + i) % (last - first + 1));
+      std::printf("---- section %d, entry %d\n", s, n);
+      for (const std::string& l : TextLines(corpus, n)) std::printf("%s\n", l.c_str());
+    }
+  }
+  return 0;
+}
