@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "builder/cookie_reader.h"
-#include "builder/dictionary.h"
-#include "builder/selection.h"
-#include "builder/text_lines.h"
-#include "builder/volumes.h"
+#include "tools/builder/cookie_reader.h"
+#include "tools/builder/dictionary.h"
+#include "tools/builder/selection.h"
+#include "tools/builder/text_lines.h"
+#include "tools/builder/volumes.h"
 
 using namespace quillory;
 using namespace quillory::builder;

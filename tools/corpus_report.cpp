@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "builder/selection.h"
-#include "builder/text_lines.h"
-#include "builder/wrap.h"
 #include "corpus/corpus.h"
+#include "tools/builder/selection.h"
+#include "tools/builder/text_lines.h"
+#include "tools/builder/wrap.h"
 
 using namespace quillory;
 using namespace quillory::builder;
@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
   }
   data.dictionary = dictionary;
   CorpusState corpus;
-  corpus.data = &data;
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
-  ComputeTotalEntries(corpus);
+  AttachCorpus(corpus, data);
 
   // Encoded against plain size per Volume: the stored bytes up to the last terminator, and
   // the same with every code expanded.

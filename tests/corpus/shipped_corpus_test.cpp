@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "builder/selection.h"
-#include "builder/wrap.h"
 #include "corpus/corpus.h"
+#include "tools/builder/selection.h"
+#include "tools/builder/wrap.h"
 
 namespace quillory {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/cookie_reader.h"
-#include "builder/dictionary.h"
-#include "builder/volumes.h"
 #include "corpus/corpus.h"
+#include "tools/builder/cookie_reader.h"
+#include "tools/builder/dictionary.h"
+#include "tools/builder/volumes.h"
 
 namespace quillory::builder {
 namespace {

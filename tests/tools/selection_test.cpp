@@ -1,4 +1,4 @@
-#include "builder/selection.h"
+#include "tools/builder/selection.h"
 
 #include <gtest/gtest.h>
 

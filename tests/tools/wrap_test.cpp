@@ -1,11 +1,11 @@
-#include "builder/wrap.h"
+#include "tools/builder/wrap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 namespace quillory::builder {
 namespace {

@@ -1,9 +1,9 @@
-#include "builder/cookie_reader.h"
+#include "tools/builder/cookie_reader.h"
 
 #include <algorithm>
 #include <set>
 
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 namespace quillory::builder {
 

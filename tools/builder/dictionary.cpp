@@ -1,8 +1,8 @@
-#include "builder/dictionary.h"
+#include "tools/builder/dictionary.h"
 
 #include <algorithm>
 
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 namespace quillory::builder {
 

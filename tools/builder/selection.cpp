@@ -1,4 +1,4 @@
-#include "builder/selection.h"
+#include "tools/builder/selection.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 namespace quillory::builder {
 

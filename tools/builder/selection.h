@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/cookie_reader.h"
-#include "builder/wrap.h"
 #include "corpus/corpus.h"
+#include "tools/builder/cookie_reader.h"
+#include "tools/builder/wrap.h"
 
 namespace quillory::builder {
 

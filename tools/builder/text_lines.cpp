@@ -1,4 +1,4 @@
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "builder/volumes.h"
+#include "tools/builder/volumes.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 namespace quillory::builder {
 
@@ -138,10 +138,7 @@ void Verify(const Collection& collection, const std::array<int, kSectionCount + 
   }
   data.dictionary = collection.dictionary;
   CorpusState corpus;
-  corpus.data = &data;
-  ComputeVolumeBounds(corpus);
-  BuildSectionTable(corpus);
-  ComputeTotalEntries(corpus);
+  AttachCorpus(corpus, data);
   std::size_t total = 0;
   for (const Volume& volume : volumes) total += volume.entries.size();
   if (corpus.TotalEntries != total) Fail("TotalEntries is not " + std::to_string(total));

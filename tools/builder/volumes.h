@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/dictionary.h"
 #include "corpus/corpus.h"
+#include "tools/builder/dictionary.h"
 
 namespace quillory::builder {
 

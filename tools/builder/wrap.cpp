@@ -1,10 +1,10 @@
-#include "builder/wrap.h"
+#include "tools/builder/wrap.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-#include "builder/text_lines.h"
+#include "tools/builder/text_lines.h"
 
 namespace quillory::builder {
 
