@@ -11,7 +11,8 @@
 //                    the whole process, from fork and exec to its first screen, of the
 //                    program (or of the binary QUILLORY_BENCH_BINARY names) and of `less -X`
 //                    on a 20-line file, in turn on the same kind of pseudo-terminal; the
-//                    peak memory (VmHWM) of each at its first screen, and the ratios.
+//                    peak memory (VmHWM) of each at its first screen, and the ratios
+//                    (times as medians, the time ratio as the median of the pairs').
 //
 //   build/quillory_terminal_bench
 //
@@ -31,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +43,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/program.h"
 #include "commands/commands.h"
@@ -289,6 +292,12 @@ StartUp RunUntilFirstScreen(const char* const* argv, std::string_view marker) {
   return result;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
 void BM_StartUpAgainstLess(benchmark::State& state) {
   const char* binary = std::getenv("QUILLORY_BENCH_BINARY");
   if (binary == nullptr) binary = QUILLORY_BINARY;
@@ -301,27 +310,31 @@ void BM_StartUpAgainstLess(benchmark::State& state) {
   close(fd);
   const char* const program[] = {binary, nullptr};
   const char* const less[] = {"less", "-X", file, nullptr};
-  StartUp total_program;
-  StartUp total_less;
+  std::vector<double> program_ms;
+  std::vector<double> less_ms;
+  std::vector<double> ratios;
+  long program_peak_kb = 0;
+  long less_peak_kb = 0;
   for (auto _ : state) {
     // In turn, so that a drift in the machine's speed touches both alike.
     const StartUp p = RunUntilFirstScreen(program, "Num: 1");
     const StartUp l = RunUntilFirstScreen(less, "(END)");
     state.SetIterationTime(p.seconds);
-    total_program.seconds += p.seconds;
-    total_less.seconds += l.seconds;
-    total_program.peak_kb = std::max(total_program.peak_kb, p.peak_kb);
-    total_less.peak_kb = std::max(total_less.peak_kb, l.peak_kb);
+    program_ms.push_back(p.seconds * 1000);
+    less_ms.push_back(l.seconds * 1000);
+    ratios.push_back(p.seconds / l.seconds);
+    program_peak_kb = std::max(program_peak_kb, p.peak_kb);
+    less_peak_kb = std::max(less_peak_kb, l.peak_kb);
   }
   unlink(file);
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["program_ms"] = total_program.seconds / iterations * 1000;
-  state.counters["less_ms"] = total_less.seconds / iterations * 1000;
-  state.counters["time_ratio"] = total_program.seconds / total_less.seconds;
-  state.counters["program_peak_kB"] = static_cast<double>(total_program.peak_kb);
-  state.counters["less_peak_kB"] = static_cast<double>(total_less.peak_kb);
+  // Medians: one slow start on a busy machine must not move them.
+  state.counters["program_ms"] = Median(program_ms);
+  state.counters["less_ms"] = Median(less_ms);
+  state.counters["time_ratio"] = Median(ratios);
+  state.counters["program_peak_kB"] = static_cast<double>(program_peak_kb);
+  state.counters["less_peak_kB"] = static_cast<double>(less_peak_kb);
   state.counters["peak_ratio"] =
-      static_cast<double>(total_program.peak_kb) / static_cast<double>(total_less.peak_kb);
+      static_cast<double>(program_peak_kb) / static_cast<double>(less_peak_kb);
   state.SetLabel(binary);
 }
 BENCHMARK(BM_StartUpAgainstLess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);

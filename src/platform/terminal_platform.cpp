@@ -85,16 +85,18 @@ bool CanDraw() {
   return present("cup") && present("clear");
 }
 
-// The key sequences the terminal description names (curses' key strings, for every key
-// curses numbers), then the fallbacks for those it lacks.
+// The key sequences the terminal description names for the keys that give the program a
+// code, then the fallbacks for those it lacks. The description's other keys (with Shift,
+// Ctrl or Alt) are control sequences, which the parser drops whole without being told.
 std::vector<KeySequence> KnownKeySequences() {
   std::vector<KeySequence> sequences;
-  // Curses numbers the keys of the description's extended names past KEY_MAX.
-  for (int key = KEY_MIN; key < KEY_MAX + 1024; ++key) {
+  for (int key = KEY_MIN; key <= KEY_MAX; ++key) {
+    const KeyCodes codes = TranslateKey(key, true);
+    if (codes.count == 0) continue;  // keybound is slow enough to skip the rest
     for (int count = 0;; ++count) {
       char* bytes = keybound(key, count);
       if (bytes == nullptr) break;
-      sequences.push_back({bytes, TranslateKey(key, true)});
+      sequences.push_back({bytes, codes});
       std::free(bytes);
     }
   }
