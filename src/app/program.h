@@ -13,6 +13,7 @@ namespace quillory {
 // What the program owns below the viewer; a base of Program so that it is built before the
 // contexts that refer to it.
 struct ProgramParts {
+  // A console on `platform` and an empty collection state.
   explicit ProgramParts(Platform& platform) : owned_console(platform) {}
   Console owned_console;
   CorpusState owned_corpus;
@@ -21,6 +22,7 @@ struct ProgramParts {
 // The viewer's and the commands' contexts over the program's own console and collection
 // state; `data` is the collection start-up attaches.
 struct Program : private ProgramParts, CommandContext {
+  // A fresh program on `platform` showing `data`; RunProgram starts it.
   Program(Platform& platform, const CorpusData& data)
       : ProgramParts(platform), CommandContext(platform, owned_console, owned_corpus, data) {}
 };

@@ -61,9 +61,12 @@ struct LineInputState {
 
 class Console {
  public:
+  // A console drawing on `platform`'s screen and reading its keys.
   explicit Console(Platform& platform) : platform_(platform) {}
 
+  // The platform underneath.
   Platform& platform() { return platform_; }
+  // The screen buffer the direct writes go to.
   Screen& screen() { return platform_.screen(); }
 
   // The console's current text attribute: plain writes and ClearScreen use it.
@@ -81,6 +84,7 @@ class Console {
   // --- Adapter ---
   // Decides colour or monochrome from the platform's display kind.
   void DetectAdapter();
+  // True on a colour display, as DetectAdapter found.
   bool IsColourAdapter() const { return adapter.colour; }
 
   // --- Direct screen output ---
@@ -102,6 +106,7 @@ class Console {
   void WriteChars(int column, int row, std::string_view text);
   // Writes `attr` into `count` consecutive cells; characters stay.
   void FillAttr(int column, int row, std::uint8_t attr, int count);
+  // Gives every cell of the rectangle MakeAttr(fore, back); characters stay.
   void FillAreaAttr(int x1, int y1, int x2, int y2, unsigned fore, unsigned back);
   // Rows y1..y2 of spaces in MakeAttr(fore, back); x2 above 80 is taken as 80.
   void BlankArea(int x1, int y1, int x2, int y2, unsigned fore, unsigned back);
@@ -119,17 +124,24 @@ class Console {
   void RestoreArea(int x1, int y1, int x2, int y2, const std::vector<Cell>& buffer);
 
   // --- Reading the screen ---
+  // The character byte at (column, row); a space outside the screen.
   std::uint8_t ReadScreenChar(int column, int row) const;
+  // The character and attribute at (column, row); a blank cell outside the screen.
   Cell ReadCell(int column, int row) const;
 
   // --- Cursor ---
   void CursorOn();   // the visible underline of this adapter
   void CursorOff();  // start 14, end 0
+  // Puts the cursor at (column, row), as the console's plain writes do.
   void MoveCursor(int column, int row);
+  // The cursor's column and row (1-based).
   int CursorColumn() const;
   int CursorRow() const;
+  // The cursor's position and shape.
   Cursor GetCursor() const;
+  // Puts the cursor at (column, row), as the video services do.
   void SetCursorPos(int column, int row);
+  // Sets the cursor's scan lines; a start below the end hides it.
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
   // Resets the window stack and chooses CursorStartLine from the adapter.
   void InitWindows();

@@ -20,10 +20,14 @@ class BoundedString {
  public:
   static constexpr std::size_t kMax = Max;
 
+  // The empty string.
   BoundedString() = default;
+  // The first Max characters of `text`.
   BoundedString(std::string_view text) { assign(text); }  // NOLINT: implicit on purpose
+  // Replaces the contents with the first Max characters of `text`.
   BoundedString& operator=(std::string_view text) { return assign(text); }
 
+  // Replaces the contents with the first Max characters of `text`.
   BoundedString& assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), Max));
     std::copy_n(text.data(), length_, chars_.data());
@@ -36,6 +40,7 @@ class BoundedString {
     length_ = static_cast<std::uint8_t>(length_ + n);
     return *this;
   }
+  // Appends `c` when there is room.
   BoundedString& push_back(char c) { return append(std::string_view(&c, 1)); }
   // Inserts `c` before 0-based position `pos` when there is room; drops it otherwise.
   void insert(std::size_t pos, char c) {
@@ -56,19 +61,27 @@ class BoundedString {
     }
     --length_;
   }
+  // Makes the string empty.
   void clear() { length_ = 0; }
 
+  // The number of characters, 0..Max.
   std::size_t size() const { return length_; }
+  // True when there are no characters.
   bool empty() const { return length_ == 0; }
   // 0-based access to the character code.
   std::uint8_t operator[](std::size_t i) const { return static_cast<std::uint8_t>(chars_[i]); }
+  // The characters, valid until the string changes.
   std::string_view view() const { return {chars_.data(), length_}; }
+  // The same view, so that a BoundedString passes where text is read.
   operator std::string_view() const { return view(); }  // NOLINT: implicit on purpose
+  // A copy of the characters.
   std::string str() const { return std::string(view()); }
 
+  // Equal when the characters are equal, whatever the capacities.
   friend bool operator==(const BoundedString& a, const BoundedString& b) {
     return a.view() == b.view();
   }
+  // Equal when the characters equal `b`.
   friend bool operator==(const BoundedString& a, std::string_view b) { return a.view() == b; }
 
  private:

@@ -5,6 +5,7 @@
 
 namespace quillory {
 
+// The blocks of the compiled-in collection, for the whole run.
 const CorpusData& ShippedCorpus();
 
 }  // namespace quillory

@@ -20,6 +20,7 @@ inline constexpr FileHandle kNoFile = -1;
 
 class Platform {
  public:
+  // Gives back whatever the platform took (the terminal, open files).
   virtual ~Platform() = default;
 
   // The screen buffer the console writes into. The platform shows it whenever the program
@@ -42,10 +43,10 @@ class Platform {
 
   // Text files, by the name exactly as the user typed it. Each call reports its outcome;
   // a failure affects only that call.
-  virtual FileHandle OpenForReading(std::string_view name) = 0;  // an existing file
-  virtual FileHandle CreateNew(std::string_view name) = 0;       // never replaces a file
-  virtual FileHandle OpenForAppend(std::string_view name) = 0;   // an existing file
-  virtual bool WriteFile(FileHandle file, std::string_view bytes) = 0;
+  virtual FileHandle OpenForReading(std::string_view name) = 0;         // an existing file
+  virtual FileHandle CreateNew(std::string_view name) = 0;              // never replaces a file
+  virtual FileHandle OpenForAppend(std::string_view name) = 0;          // an existing file
+  virtual bool WriteFile(FileHandle file, std::string_view bytes) = 0;  // all bytes or false
   virtual bool CloseFile(FileHandle file) = 0;  // false when buffered data could not be written
 
   // True when the printer can take a job now.

@@ -23,6 +23,7 @@ struct Cursor {
   int row = 1;
   std::uint8_t start = 6;
   std::uint8_t end = 7;
+  // True when the shape shows the cursor.
   bool visible() const { return start <= end; }
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };
@@ -37,6 +38,7 @@ class Screen {
   static constexpr int CellOffset(int column, int row) {
     return (row - 1) * kColumns * 2 + (column - 1) * 2;
   }
+  // True for a place on the 80×25 grid.
   static constexpr bool Inside(int column, int row) {
     return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
   }
@@ -51,6 +53,7 @@ class Screen {
   }
   // The cell at 0-based linear position i (row-major), for writes that run on past column 80.
   Cell at_linear(int i) const { return cells_[static_cast<std::size_t>(i)]; }
+  // Writes the cell at linear position i; positions off the grid are ignored.
   void set_linear(int i, Cell cell) {
     if (i >= 0 && i < kCells) cells_[static_cast<std::size_t>(i)] = cell;
   }

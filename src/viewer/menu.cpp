@@ -16,13 +16,28 @@ struct MenuGeometry {
   int MenuLeft = 0;
 };
 
+// Every row of the menu, from MenuTop as it stands when the menu is drawn (two below its
+// starting value): the window's top and bottom, the two rules, the title and credit lines.
+struct MenuRows {
+  int window_top, upper_rule, title, credit, lower_rule, window_bottom;
+};
+constexpr MenuRows RowsBelow(int menu_top) {
+  return {menu_top - 4, menu_top - 4, menu_top - 3, menu_top - 2, menu_top - 1, menu_top + 12};
+}
+
+constexpr int kDrawnMenuTop = MenuGeometry{}.MenuTop + 2;
+constexpr MenuRows kMenuRows = RowsBelow(kDrawnMenuTop);
+static_assert(kMenuRows.window_top == 5 && kMenuRows.window_bottom == 21);
+
 constexpr int kRuleLength = 53;
 constexpr std::size_t kItemTitleWidth = 37;
 constexpr char kBarMarker = 16;  // ►
 
-int MenuItemRow(int i) {
-  return i + 9;
+// Item i's row: the items follow the lower rule and one blank row.
+constexpr int MenuItemRow(int i) {
+  return kDrawnMenuTop + i;
 }
+static_assert(MenuItemRow(1) == 10 && MenuItemRow(kSectionCount) == 19);
 
 // The title filled with blanks to 37 characters (longer titles stay as they are).
 std::string PaddedTitle(const TitleString& title) {
@@ -63,12 +78,19 @@ void RunSectionMenu(ViewerContext& program, MenuGeometry g) {
   // Hidden before the window saves the cursor, so it stays hidden after the menu closes.
   console.CursorOff();
   g.MenuTop += 2;
-  console.OpenWindow(L, g.MenuTop - 4, L + W + 13, g.MenuTop + 12, 15, v.SchemeBack, FrameStyle0);
-  console.PutText(L, 5, MakeAttr(v.SchemeAccent, v.SchemeBack), FillString('\xDF', kRuleLength));
-  console.PutText(L, 6, MakeAttr(v.SchemeBright, v.SchemeBack), FillString(' ', kRuleLength));
-  console.WriteCentred(L, L + W + 14, 6, v.SchemeBright, v.SchemeBack, program.menu.MenuTitle);
-  console.WriteCentred(L, L + W + 14, 7, v.SchemeBright, v.SchemeBack, program.menu.CreditLine);
-  console.PutText(L, 8, MakeAttr(v.SchemeAccent, v.SchemeBack), FillString('\xC4', kRuleLength));
+  const MenuRows rows = RowsBelow(g.MenuTop);
+  console.OpenWindow(L, rows.window_top, L + W + 13, rows.window_bottom, 15, v.SchemeBack,
+                     FrameStyle0);
+  console.PutText(L, rows.upper_rule, MakeAttr(v.SchemeAccent, v.SchemeBack),
+                  FillString('\xDF', kRuleLength));
+  console.PutText(L, rows.title, MakeAttr(v.SchemeBright, v.SchemeBack),
+                  FillString(' ', kRuleLength));
+  console.WriteCentred(L, L + W + 14, rows.title, v.SchemeBright, v.SchemeBack,
+                       program.menu.MenuTitle);
+  console.WriteCentred(L, L + W + 14, rows.credit, v.SchemeBright, v.SchemeBack,
+                       program.menu.CreditLine);
+  console.PutText(L, rows.lower_rule, MakeAttr(v.SchemeAccent, v.SchemeBack),
+                  FillString('\xC4', kRuleLength));
   for (int i = 1; i <= kSectionCount; ++i) {
     console.PutText(L + 7, MenuItemRow(i), MakeAttr(v.SchemeNormal, v.SchemeBack),
                     "  " + program.corpus.SectionTitles[i].str());

@@ -11,13 +11,25 @@ namespace {
 
 // The left end of the top bar: 21 characters, so that the bar is exactly 80 wide.
 constexpr std::string_view kNoticeText = " Quillory " QUILLORY_VERSION " reader ";
-static_assert(kNoticeText.size() == 21);
+constexpr int kTopBarGap = 44;
 constexpr std::string_view kTopBarKeys = "<I>nfo, <M>enu ";
-constexpr std::string_view kCommandList =
-    "Home, End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit";
+static_assert(kNoticeText.size() == 21);
+static_assert(kNoticeText.size() + kTopBarGap + kTopBarKeys.size() == 80,
+              "the top bar fills row 1 exactly");
 
+constexpr std::string_view kNumberLabel = "Num: ";
+constexpr int kNumberField = 4;
+constexpr std::string_view kArrowsGap = "  ";
 constexpr char kArrowUp = 24;
 constexpr char kArrowDown = 25;
+constexpr std::string_view kArrowsEnd = ", ";
+constexpr std::string_view kCommandList =
+    "Home, End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit";
+// The arrows are three characters: up, "/", down.
+static_assert(kNumberLabel.size() + kNumberField + kArrowsGap.size() + 3 + kArrowsEnd.size() +
+                      kCommandList.size() ==
+                  80,
+              "the status bar fills row 25 exactly for numbers of up to four digits");
 
 }  // namespace
 
@@ -34,20 +46,22 @@ void ShowStatusLines(ViewerContext& program) {
   const std::uint16_t entry = program.viewer.CurrentEntry;
 
   std::string top(kNoticeText);
-  top += FillString(' ', 44);
+  top += FillString(' ', kTopBarGap);
   top += kTopBarKeys;
   console.PutText(1, 1, MakeAttr(0, 7), top);
 
   // The number stands left-aligned in four columns; a longer one pushes the rest right and
   // WriteCentred cuts the bar at 80 characters.
   const std::string number = NumberToText(entry, 1);
-  std::string status = "Num: " + number;
-  status += FillString(' ', static_cast<std::uint8_t>(std::max<int>(0, 4 - number.size())));
-  status += "  ";
+  std::string status(kNumberLabel);
+  status += number;
+  status +=
+      FillString(' ', static_cast<std::uint8_t>(std::max<int>(0, kNumberField - number.size())));
+  status += kArrowsGap;
   status += kArrowUp;
   status += '/';
   status += kArrowDown;
-  status += ", ";
+  status += kArrowsEnd;
   status += kCommandList;
   console.WriteCentred(1, 80, 25, 0, 7, status);
 

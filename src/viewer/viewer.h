@@ -44,6 +44,7 @@ struct MenuState {
 // The running program as the viewer sees it: the viewer's own state, and the platform, the
 // console and the collection that the program object above owns.
 struct ViewerContext {
+  // A context over the given parts, with the viewer's state at its initial values.
   ViewerContext(Platform& platform, Console& console, CorpusState& corpus,
                 const CorpusData& corpus_data)
       : platform(platform), console(console), corpus(corpus), corpus_data(corpus_data) {}
