@@ -13,6 +13,7 @@ packages=(
   libgtest-dev                       # GoogleTest: unit tests
   libbenchmark-dev                   # Google Benchmark: bench/
   tmux                               # whole-program tests in a real terminal
+  clang-format                       # the layout check of every C++ file
   cups cups-client                   # a throwaway print server for the printing test
   python3                            # the stand-in printer (a loopback listener) in that test
   groff-base man-db                  # rendering the manual page with its warnings

@@ -149,7 +149,7 @@ TEST(ShowSearchFailureTest, MessageFitsModeAndRangeInYellowOnBlack) {
     const std::string text = c.message;
     EXPECT_TRUE(test::TextAt(platform.screen(), c.column, 25, text));
     EXPECT_TRUE(test::AreaAttrIs(platform.screen(), c.column, 25,
-                                    c.column + static_cast<int>(text.size()) - 1, 25, 0x0E));
+                                 c.column + static_cast<int>(text.size()) - 1, 25, 0x0E));
   }
 }
 

@@ -292,9 +292,9 @@ TEST_F(ScreenOutputTest, DrawFrameStylesDrawTheirCharacters) {
   console.DrawFrame(11, 1, 14, 3, 7, 0, 4);
   console.DrawFrame(16, 1, 19, 3, 7, 0, 7);
   EXPECT_TRUE(test::RowsAre(screen(), 1,
-                               {"╔══╗ ╓──╖ ╒══╕ ••••",  //
-                                "║  ║ ║  ║ │  │ •  •",  //
-                                "╚══╝ ╙──╜ ╘══╛ ••••"}));
+                            {"╔══╗ ╓──╖ ╒══╕ ••••",  //
+                             "║  ║ ║  ║ │  │ •  •",  //
+                             "╚══╝ ╙──╜ ╘══╛ ••••"}));
 }
 
 TEST_F(ScreenOutputTest, DrawFrameStyle32LooksLikeStyle0) {
@@ -309,20 +309,20 @@ TEST_F(ScreenOutputTest, DrawFrameStyle32LooksLikeStyle0) {
 TEST_F(ScreenOutputTest, DrawFrameTwoColumnsWideHasNoHorizontalRuns) {
   console.DrawFrame(5, 2, 6, 5, 7, 0, 1);
   EXPECT_TRUE(test::RowsAre(screen(), 2,
-                               {"    ┌┐",  //
-                                "    ││",  //
-                                "    ││",  //
-                                "    └┘",  //
-                                "      "}));
+                            {"    ┌┐",  //
+                             "    ││",  //
+                             "    ││",  //
+                             "    └┘",  //
+                             "      "}));
 }
 
 TEST_F(ScreenOutputTest, DrawFrameTwoRowsHighHasNoVerticalParts) {
   console.DrawFrame(2, 2, 7, 3, 7, 0, 2);
   EXPECT_TRUE(test::RowsAre(screen(), 1,
-                               {"        ",  //
-                                " ╔════╗ ",  //
-                                " ╚════╝ ",  //
-                                "        "}));
+                            {"        ",  //
+                             " ╔════╗ ",  //
+                             " ╚════╝ ",  //
+                             "        "}));
 }
 
 TEST_F(ScreenOutputTest, FullScreenFrameDrawsTheBorder) {

@@ -18,8 +18,12 @@ struct K {
   bool extended;
   std::uint8_t code;
 };
-K Ext(std::uint8_t c) { return {true, c}; }
-K Chr(std::uint8_t c) { return {false, c}; }
+K Ext(std::uint8_t c) {
+  return {true, c};
+}
+K Chr(std::uint8_t c) {
+  return {false, c};
+}
 
 struct MenuCase {
   const char* name;
@@ -31,7 +35,9 @@ struct MenuCase {
 
 class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
 
-bool MenuOpen(const Screen& s) { return s.at(14, 5).ch == 223; }
+bool MenuOpen(const Screen& s) {
+  return s.at(14, 5).ch == 223;
+}
 
 TEST_P(MenuKeys, MoveCloseAndJump) {
   const MenuCase& c = GetParam();
@@ -68,14 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"CtrlF10IsHome", {Ext(kDown), Ext(103)}, 1, 1, true},
         MenuCase{"IgnoredKeys",
                  {Ext(kDown), Ext(kPgDn), Ext(kPgUp), Chr('5'), Chr('m'), Chr(' '), Chr(8)},
-                 2, 1, true},
+                 2,
+                 1,
+                 true},
         MenuCase{"EnterJumps", {Ext(kDown), Ext(kDown), Chr(kEnter)}, 3, 3197, false},
         MenuCase{"QJumps", {Ext(kEnd), Chr('Q')}, 10, 4691, false},
         MenuCase{"LowerQJumps", {Ext(kUp), Ext(kUp), Chr('q')}, 9, 4514, false},
         MenuCase{"EscDoesNotJump", {Ext(kDown), Chr(kEsc)}, 2, 1, false},
         MenuCase{"EnterOnOwnSectionGoesToItsStart",
                  {Ext(kDown), Chr(kEnter), Ext(kDown), Ext(kDown), Chr('M'), Chr(kEnter)},
-                 2, 2931, false}),
+                 2,
+                 2931,
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Menu, ReopensOnTheItemLeftLastAfterPagingElsewhere) {
