@@ -1,16 +1,45 @@
 // The printer on Linux: the default CUPS destination, found as every CUPS program finds it
-// (CUPS_SERVER, PRINTER/LPDEST, lpoptions, the server's default). No connection is held
-// between calls.
+// (CUPS_SERVER, PRINTER/LPDEST, lpoptions, the server's default). libcups is loaded the
+// first time the printer is used, so that a reader that never prints never pays for it; a
+// library that cannot be loaded makes the printer not ready. No connection is held between
+// calls, and no call waits long for a print server that does not answer.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace quillory {
 
-// True when the default destination exists and can take a job now: not stopped,
-// accepting jobs, and no printer-state-reason that stops printing.
-bool CupsPrinterReady();
-// Submits `bytes` unchanged as one text/plain job named `title`; false when refused.
-bool CupsPrintJob(std::string_view title, std::string_view bytes);
+class CupsPrinter {
+ public:
+  // The library Debian's libcups2 installs.
+  static constexpr std::string_view kLibrary = "libcups.so.2";
+
+  // `library` is the file name dlopen is given when the printer is first used.
+  explicit CupsPrinter(std::string library = std::string(kLibrary));
+  ~CupsPrinter();
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  // True when the library loads and the default destination exists and can take a job now:
+  // not stopped, accepting jobs, and no printer-state-reason that stops printing.
+  bool Ready();
+  // Submits `bytes` unchanged as one text/plain job named `title`; true only when the
+  // server took the job whole: every step answered, and the server lists the job afterwards
+  // as neither cancelled nor aborted.
+  bool PrintJob(std::string_view title, std::string_view bytes);
+
+  // The library's functions the printer uses (defined where they are used).
+  struct Library;
+
+ private:
+  // The library's functions, loading it on the first call; null when it cannot be loaded
+  // (tried again at the next call).
+  const Library* Load();
+
+  std::string library_name_;
+  std::unique_ptr<Library> library_;
+};
 
 }  // namespace quillory

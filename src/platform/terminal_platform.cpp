@@ -121,6 +121,7 @@ struct TerminalPlatform::Impl {
   std::string name;  // the program's file name, for messages on standard error
   std::vector<std::string> arguments;
   PosixFiles files;
+  CupsPrinter printer;  // loads libcups when first used
   Screen screen;
   int input_fd = STDIN_FILENO;
   int output_fd = STDOUT_FILENO;
@@ -502,10 +503,10 @@ bool TerminalPlatform::CloseFile(FileHandle file) {
 }
 
 bool TerminalPlatform::PrinterReady() {
-  return CupsPrinterReady();
+  return impl_->printer.Ready();
 }
 bool TerminalPlatform::PrintJob(std::string_view title, std::string_view bytes) {
-  return CupsPrintJob(title, bytes);
+  return impl_->printer.PrintJob(title, bytes);
 }
 
 }  // namespace quillory

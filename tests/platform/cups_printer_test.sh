@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The CUPS printer against a real, throwaway CUPS server: when the default printer counts as
-# ready, and that a job reaches the printer as exactly the bytes sent, as one job.
+# ready, that a job reaches the printer as exactly the bytes sent, as one job, and that a
+# server that is absent, frozen or dies part way gives "not ready" or a refused job at once.
 # Usage: cups_printer_test.sh PATH-TO-cups_probe
 set -uo pipefail
 
@@ -43,6 +44,10 @@ not_ready_within() {
 refused_within() {
   timeout "$1" "$probe" print refused "$block" >/dev/null
   test $? = 1
+}
+# nothing_more_since COUNT: the server is idle and the printer still holds COUNT jobs.
+nothing_more_since() {
+  cupsd_queue_idle 20 && sleep 0.5 && test "$(cupsd_job_count)" = "$1"
 }
 # nothing_more_sent: the server is idle and the printer still holds the first job alone.
 nothing_more_sent() {
@@ -143,7 +148,58 @@ silent_pid=$!
 cupsd_poll 50 test -S "$silent_socket"
 CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 20 s" \
   not_ready_within 20
+CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 3 s" \
+  not_ready_within 3
+CUPS_SERVER=$silent_socket check "a server that never answers: the job refused within 3 s" \
+  refused_within 3
 stop_silent
+
+# A listener whose backlog is full: the connection is never made.
+full_port_file=$CUPSD_DIR/full.port
+cupsd_spawn python3 -c '
+import os, socket, sys, time
+shell = os.getppid()
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(0)
+held = []
+for _ in range(4):  # fills the queue; later connections go unanswered
+    client = socket.socket()
+    client.setblocking(False)
+    client.connect_ex(server.getsockname())
+    held.append(client)
+with open(sys.argv[1] + ".tmp", "w") as f:
+    f.write(str(server.getsockname()[1]))
+os.rename(sys.argv[1] + ".tmp", sys.argv[1])
+while os.getppid() == shell:
+    time.sleep(0.5)
+' "$full_port_file"
+silent_pid=$!
+cupsd_poll 50 test -s "$full_port_file"
+full_server=127.0.0.1:$(cat "$full_port_file")
+CUPS_SERVER=$full_server check "a full backlog: not ready within 3 s" not_ready_within 3
+CUPS_SERVER=$full_server check "a full backlog: the job refused within 3 s" refused_within 3
+stop_silent
+
+# The server frozen (stopped) with the queue ready: no answer comes.
+kill -STOP "$CUPSD_PID"
+check "a frozen server: not ready within 3 s" not_ready_within 3
+check "a frozen server: the job refused within 3 s" refused_within 3
+kill -CONT "$CUPSD_PID"
+check "the server thawed: ready again" ready
+
+# A server that dies part way through a job: the job never counts as taken, and nothing
+# reaches the printer. The jobs it created are left held on the real server; cancel them.
+jobs_before=$(cupsd_job_count)
+for cut in create document data; do
+  cupsd_start_dying_proxy "$cut"
+  CUPS_SERVER=$CUPSD_PROXY_SOCKET check "the server dies at the $cut step: the job is refused" \
+    refused_within 3
+  cupsd_stop_pid "$CUPSD_PROXY_PID"
+  cancel -a "$CUPSD_QUEUE" 2>/dev/null
+done
+check "the dying server: nothing reached the printer" nothing_more_since "$jobs_before"
+
 
 if ((failures)); then
   echo "$failures check(s) failed"

@@ -1,12 +1,14 @@
 // Drives the CUPS printer from a test script against a real (throwaway) CUPS server.
 //
-//   cups_probe ready                      exit 0 when the default printer is ready, else 1
-//   cups_probe print TITLE FILE           sends FILE's bytes as one job; exit 0 when taken
-//   cups_probe set-reasons QUEUE REASON.. sets QUEUE's printer-state-reasons on the server
+//   cups_probe [--library NAME] ready             exit 0 when the default printer is ready, else 1
+//   cups_probe [--library NAME] print TITLE FILE  sends FILE's bytes as one job; exit 0 if taken
+//   cups_probe set-reasons QUEUE REASON..         sets QUEUE's printer-state-reasons on the server
 //
-// Anything else, or a failure outside the printer code, exits with 2.
+// --library gives the printer another libcups file to load. SIGPIPE is ignored, as the
+// reader has it. Anything else, or a failure outside the printer code, exits with 2.
 #include <cups/cups.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -40,9 +42,16 @@ int SetReasons(const char* queue, const std::vector<const char*>& reasons) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::string library(quillory::CupsPrinter::kLibrary);
+  if (args.size() >= 2 && args[0] == "--library") {
+    library = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  quillory::CupsPrinter printer(library);
   if (args.size() == 1 && args[0] == "ready") {
-    bool ready = quillory::CupsPrinterReady();
+    bool ready = printer.Ready();
     std::puts(ready ? "ready" : "not ready");
     return ready ? 0 : 1;
   }
@@ -50,13 +59,17 @@ int main(int argc, char** argv) {
     std::ifstream in(args[2], std::ios::binary);
     if (!in) return 2;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bool sent = quillory::CupsPrintJob(args[1], bytes);
+    bool sent = printer.PrintJob(args[1], bytes);
     std::puts(sent ? "sent" : "refused");
     return sent ? 0 : 1;
   }
   if (args.size() >= 3 && args[0] == "set-reasons") {
-    return SetReasons(argv[2], std::vector<const char*>(argv + 3, argv + argc));
+    std::vector<const char*> reasons;
+    for (std::size_t i = 2; i < args.size(); ++i) reasons.push_back(args[i].c_str());
+    return SetReasons(args[1].c_str(), reasons);
   }
-  std::fprintf(stderr, "usage: cups_probe ready | print TITLE FILE | set-reasons QUEUE R...\n");
+  std::fprintf(
+      stderr,
+      "usage: cups_probe [--library NAME] ready | print TITLE FILE | set-reasons QUEUE R...\n");
   return 2;
 }
