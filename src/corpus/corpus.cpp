@@ -53,7 +53,6 @@ void BuildExpansions(CorpusState& corpus) {
       }
     }
   }
-  table.built_for = dictionary;
 }
 
 }  // namespace
@@ -130,11 +129,6 @@ void ClearEntryLines(CorpusState& corpus) {
 
 void LoadEntry(CorpusState& corpus, std::uint16_t n) {
   ClearEntryLines(corpus);
-  const std::span<const std::uint8_t> dictionary = corpus.data->dictionary;
-  if (corpus.decode_table.built_for.data() != dictionary.data() ||
-      corpus.decode_table.built_for.size() != dictionary.size()) {
-    BuildExpansions(corpus);
-  }
   const DecodeTable& table = corpus.decode_table;
   const EntryLocation at = LocateEntry(corpus, n);
   const CorpusData& data = *corpus.data;

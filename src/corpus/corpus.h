@@ -44,10 +44,10 @@ struct CorpusData {
 extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
 
 // What each stored code expands to, derived from the Dictionary so that decoding copies
-// a fixed number of bytes per code. AttachCorpus builds it.
+// a fixed number of bytes per code. AttachCorpus builds it from the Dictionary as it
+// stands then.
 struct DecodeTable {
   static constexpr std::size_t kWidth = 8;
-  std::span<const std::uint8_t> built_for;  // the Dictionary it was derived from
   std::array<std::array<char, kWidth>, 256> chars{};
   std::array<std::uint8_t, 256> lengths{};
 };
@@ -83,7 +83,7 @@ std::uint16_t EntryOffset(const CorpusData& data, int v, int k);
 // VolumeBounds, SectionTable, TotalEntries and the decode table.
 void AttachCorpus(CorpusState& corpus, const CorpusData& data);
 
-// The numbering steps AttachCorpus takes, for callers that set `data` themselves.
+// The numbering steps AttachCorpus takes, in its order; they leave the decode table alone.
 // Fills VolumeBounds[1..6] (and [0]).
 void ComputeVolumeBounds(CorpusState& corpus);
 // Fills SectionTable from the Volumes' section starts; needs VolumeBounds.
@@ -95,8 +95,9 @@ void ComputeTotalEntries(CorpusState& corpus);
 EntryLocation LocateEntry(const CorpusState& corpus, std::uint16_t n);
 // Empties all 25 lines; LineCount 1.
 void ClearEntryLines(CorpusState& corpus);
-// Decodes entry n into EntryLines and LineCount in one pass, with no allocation. A broken
-// collection never makes it write outside EntryLines or read past its Volume.
+// Decodes entry n into EntryLines and LineCount in one pass, with no allocation, through the
+// decode table of AttachCorpus. A broken collection never makes it write outside EntryLines
+// or read past its Volume.
 void LoadEntry(CorpusState& corpus, std::uint16_t n);
 
 // Section 1..10 that holds `entry`, and that section's first and last EntryNumber.
