@@ -34,12 +34,6 @@ void AskSearchRange(CommandContext& program) {
   ClearMessageLine(program);
 }
 
-// UpperCase of `line`, written into `buffer`; the result views the buffer.
-std::string_view UpperCaseInto(const LineString& line, std::array<char, LineString::kMax>& buffer) {
-  UpperCaseTo(line.view(), buffer.data());
-  return {buffer.data(), line.size()};
-}
-
 // Recolours the matched characters in place, keeping the characters the page shows.
 void MarkMatch(CommandContext& program, std::uint8_t match_position) {
   Console& console = program.console;
@@ -90,14 +84,15 @@ void FindCommand(CommandContext& program) {
     }
   }
 
-  const std::string pattern = UpperCase(search.SearchText);
+  // The text does not change during the search, so its SkipTable is built once here.
+  const SubstringSearch pattern(UpperCase(search.SearchText));
 
   ClearMessageLine(program);
   console.PutText(kSearchingColumn, kMessageRow, kPlainAttr, "Searching (    )");
 
-  // Each line is upper-cased into this buffer: the loop runs over every line of the range,
-  // and a fresh string per line would cost an allocation each time.
-  std::array<char, LineString::kMax> upper;
+  // Each entry is decoded here already upper-cased, so no line is copied or upper-cased a
+  // second time; EntryLines keeps CurrentEntry until a match is shown.
+  EntryLineArray upper;
   bool found = false;
   bool first_pass = true;
   std::uint8_t match_position = 0;
@@ -138,17 +133,17 @@ void FindCommand(CommandContext& program) {
       if (search.SearchCursor > last_entry) break;
     }
 
-    LoadEntry(corpus, search.SearchCursor);
-    while (!found && search.SearchLineCursor < corpus.LineCount) {
+    const std::uint8_t line_count = LoadEntryUpperCase(corpus, search.SearchCursor, upper);
+    while (!found && search.SearchLineCursor < line_count) {
       ++search.SearchLineCursor;
-      match_position =
-          FindSubstring(pattern, UpperCaseInto(corpus.EntryLines[search.SearchLineCursor], upper));
+      match_position = pattern.Find(upper[search.SearchLineCursor].view());
       found = match_position > 0;
     }
   }
 
   if (found) {
     viewer.CurrentEntry = search.SearchCursor;
+    LoadEntry(corpus, viewer.CurrentEntry);
     ShowEntryPage(program);
     MarkMatch(program, match_position);
   } else {

@@ -49,46 +49,21 @@ void UpperCaseTo(std::string_view s, char* out) {
 }
 
 std::uint8_t FindSubstring(std::string_view pattern, std::string_view text) {
-  // Both are strings of at most 255 characters, so every position fits in a byte.
-  pattern = pattern.substr(0, 255);
-  text = text.substr(0, 255);
-  const std::size_t m = pattern.size();
-  const std::size_t n = text.size();
-  if (m == 0 || n == 0) return 0;
+  return SubstringSearch(pattern).Find(text);
+}
 
-  auto at = [](std::string_view s, std::size_t pos) {  // 1-based, as the positions below
-    return static_cast<std::uint8_t>(s[pos - 1]);
-  };
-
-  if (m == 1) {
-    const std::uint8_t wanted = at(pattern, 1);
-    for (std::size_t k = 1; k <= n; ++k) {
-      if (at(text, k) == wanted) return static_cast<std::uint8_t>(k);
-    }
-    return 0;
-  }
-
+SubstringSearch::SubstringSearch(std::string_view pattern) : pattern_(pattern) {
+  // Patterns of at most 255 characters (ShortString cuts longer ones), so every shift and
+  // position fits in a byte. A one-character pattern is scanned for and needs no table.
+  const std::size_t m = pattern_.size();
+  if (m < 2) return;
   // The entry of the last pattern character is 0, which marks "compare here"; every other
   // entry is at least 1, so the alignment always moves on.
-  std::uint8_t skip_table[256];
-  for (std::uint8_t& s : skip_table) s = static_cast<std::uint8_t>(m);
-  for (std::size_t j = 1; j <= m - 1; ++j)
-    skip_table[at(pattern, j)] = static_cast<std::uint8_t>(m - j);
-  skip_table[at(pattern, m)] = 0;
-
-  if (n < m) return 0;
-  std::size_t k = m;
-  for (;;) {
-    std::size_t s = skip_table[at(text, k)];
-    if (s == 0) {
-      std::size_t i = 0;
-      while (i < m && at(pattern, m - i) == at(text, k - i)) ++i;
-      if (i == m) return static_cast<std::uint8_t>(k - m + 1);
-      s = 1;
-    }
-    k += s;
-    if (k > n) return 0;
+  skip_table_.fill(static_cast<std::uint8_t>(m));
+  for (std::size_t j = 1; j <= m - 1; ++j) {
+    skip_table_[pattern_[j - 1]] = static_cast<std::uint8_t>(m - j);
   }
+  skip_table_[pattern_[m - 1]] = 0;
 }
 
 bool ConvertNumber(std::string_view text, std::int32_t& number) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,10 @@ class BoundedString {
   }
   // Makes the string empty.
   void clear() { length_ = 0; }
+  // For a writer that fills the characters in place: room for Max characters, after which
+  // set_size gives the length (cut to Max). The entry decoder writes its lines this way.
+  char* data() { return chars_.data(); }
+  void set_size(std::size_t n) { length_ = static_cast<std::uint8_t>(std::min(n, Max)); }
 
   // The number of characters, 0..Max.
   std::size_t size() const { return length_; }
@@ -112,5 +117,51 @@ std::uint8_t FindSubstring(std::string_view pattern, std::string_view text);
 // digits or "$" and hexadecimal digits, and nothing after. False for anything else, and
 // for a value that does not fit in 32 bits.
 bool ConvertNumber(std::string_view text, std::int32_t& number);
+
+// FindSubstring for one pattern over many texts: the pattern's SkipTable is built once, by
+// the constructor, instead of once per text.
+class SubstringSearch {
+ public:
+  explicit SubstringSearch(std::string_view pattern);
+  // FindSubstring(pattern, text), with the same result.
+  std::uint8_t Find(std::string_view text) const;
+
+ private:
+  ShortString pattern_;
+  // Only for patterns of two or more characters: shift per character, 0 for the last one.
+  std::array<std::uint8_t, 256> skip_table_{};
+};
+
+inline std::uint8_t SubstringSearch::Find(std::string_view text) const {
+  text = text.substr(0, 255);
+  const std::size_t m = pattern_.size();
+  const std::size_t n = text.size();
+  if (m == 0 || n == 0) return 0;
+
+  if (m == 1) {
+    const void* hit = std::memchr(text.data(), pattern_[0], n);
+    return hit == nullptr
+               ? 0
+               : static_cast<std::uint8_t>(static_cast<const char*>(hit) - text.data() + 1);
+  }
+
+  if (n < m) return 0;
+  auto at = [](std::string_view s, std::size_t pos) {  // 1-based, as the positions below
+    return static_cast<std::uint8_t>(s[pos - 1]);
+  };
+  const std::string_view pattern = pattern_.view();
+  std::size_t k = m;  // the text position under the pattern's last character
+  for (;;) {
+    std::size_t s = skip_table_[at(text, k)];
+    if (s == 0) {
+      std::size_t i = 0;
+      while (i < m && at(pattern, m - i) == at(text, k - i)) ++i;
+      if (i == m) return static_cast<std::uint8_t>(k - m + 1);
+      s = 1;
+    }
+    k += s;
+    if (k > n) return 0;
+  }
+}
 
 }  // namespace quillory

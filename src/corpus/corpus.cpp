@@ -1,6 +1,7 @@
 #include "corpus/corpus.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillory {
 
@@ -27,7 +28,8 @@ std::uint16_t IndexWord(std::span<const std::uint8_t> index, std::size_t offset)
 }
 
 // How many characters each code expands to: the Dictionary's codes their strings, a TAB
-// eight spaces, the codes that store nothing none, every other code itself.
+// eight spaces, the codes that store nothing none, every other code itself; a CR and the
+// terminator are marked kEnds.
 void BuildExpansions(CorpusState& corpus) {
   DecodeTable& table = corpus.decode_table;
   const std::span<const std::uint8_t> dictionary = corpus.data->dictionary;
@@ -37,8 +39,10 @@ void BuildExpansions(CorpusState& corpus) {
     chars.fill(' ');
     length = 1;
     chars[0] = static_cast<char>(b);
-    if (b == 10 || b == 13 || b == kTerminator || b == kSectionMark || b == 3 || b == 4 || b == 5 ||
-        b == 6 || b == 16 || b == 17) {
+    if (b == '\r' || b == kTerminator) {
+      length = DecodeTable::kEnds;
+    } else if (b == 10 || b == kSectionMark || b == 3 || b == 4 || b == 5 || b == 6 || b == 16 ||
+               b == 17) {
       length = 0;
     } else if (b == '\t') {
       chars[0] = ' ';
@@ -53,6 +57,57 @@ void BuildExpansions(CorpusState& corpus) {
       }
     }
   }
+  for (std::size_t b = 0; b < 256; ++b) {
+    for (std::size_t i = 0; i < DecodeTable::kWidth; ++i) {
+      table.upper_chars[b][i] =
+          static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(table.chars[b][i])));
+    }
+  }
+}
+
+// Decodes entry n through `chars` (one of the decode table's expansions) straight into
+// lines 1.. of `lines` and returns the number of the last line. Only lines 1..that number
+// are written, and only inside their 80 characters.
+std::uint8_t DecodeLines(const CorpusState& corpus, const DecodeTable& table,
+                         const std::array<std::array<char, DecodeTable::kWidth>, 256>& chars,
+                         std::uint16_t n, EntryLineArray& lines) {
+  const EntryLocation at = LocateEntry(corpus, n);
+  const CorpusData& data = *corpus.data;
+  const std::span<const std::uint8_t> text = data.volumes[at.volume - 1];
+  std::uint8_t count = 1;
+  char* out = lines[1].data();
+  std::size_t length = 0;
+  // The Volume's end stands in for a missing terminator.
+  const std::uint8_t* end = text.data() + text.size();
+  const std::size_t offset = EntryOffset(data, at.volume, at.local);
+  for (const std::uint8_t* p = text.data() + std::min(offset, text.size()); p < end; ++p) {
+    const std::uint8_t b = *p;
+    const std::size_t stored = table.lengths[b];
+    // One test per code for the two bytes that end something (a CR or the terminator).
+    if (stored == DecodeTable::kEnds) [[unlikely]] {
+      if (b == kTerminator) break;
+      lines[count].set_size(length);
+      // A 25th line break has nowhere to go: the entry ends on line 25.
+      if (count == kMaxEntryLines) return count;
+      ++count;
+      out = lines[count].data();
+      length = 0;
+      continue;
+    }
+    // Far from the line's end every code copies its whole padded expansion and only the
+    // length tells how much of it counts: the search decodes every entry, and copying a
+    // variable number of bytes per code would dominate its time.
+    if (length <= kMaxLineLength - DecodeTable::kWidth) [[likely]] {
+      std::memcpy(out + length, chars[b].data(), DecodeTable::kWidth);
+      length += stored;
+    } else {
+      const std::size_t kept = std::min(stored, kMaxLineLength - length);
+      std::memcpy(out + length, chars[b].data(), kept);
+      length += kept;
+    }
+  }
+  lines[count].set_size(length);
+  return count;
 }
 
 }  // namespace
@@ -130,31 +185,12 @@ void ClearEntryLines(CorpusState& corpus) {
 void LoadEntry(CorpusState& corpus, std::uint16_t n) {
   ClearEntryLines(corpus);
   const DecodeTable& table = corpus.decode_table;
-  const EntryLocation at = LocateEntry(corpus, n);
-  const CorpusData& data = *corpus.data;
-  const std::span<const std::uint8_t> text = data.volumes[at.volume - 1];
+  corpus.LineCount = DecodeLines(corpus, table, table.chars, n, corpus.EntryLines);
+}
 
-  // The line is built in a buffer with room for one more full expansion past 80 characters,
-  // so every code copies its whole expansion without a test and the length is then cut to
-  // 80: the search decodes every entry, and a branch per code would dominate its time.
-  std::array<char, kMaxLineLength + DecodeTable::kWidth> line;
-  std::size_t length = 0;
-  // The Volume's end stands in for a missing terminator.
-  for (std::size_t p = EntryOffset(data, at.volume, at.local); p < text.size(); ++p) {
-    const std::uint8_t b = text[p];
-    if (b == kTerminator) break;
-    if (b == '\r') {
-      corpus.EntryLines[corpus.LineCount].assign(std::string_view(line.data(), length));
-      length = 0;
-      // A 25th line break has nowhere to go: the entry ends on line 25.
-      if (corpus.LineCount == kMaxEntryLines) return;
-      ++corpus.LineCount;
-      continue;
-    }
-    std::copy_n(table.chars[b].data(), DecodeTable::kWidth, line.data() + length);
-    length = std::min<std::size_t>(length + table.lengths[b], kMaxLineLength);
-  }
-  corpus.EntryLines[corpus.LineCount].assign(std::string_view(line.data(), length));
+std::uint8_t LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, EntryLineArray& lines) {
+  const DecodeTable& table = corpus.decode_table;
+  return DecodeLines(corpus, table, table.upper_chars, n, lines);
 }
 
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry) {

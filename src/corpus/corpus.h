@@ -48,15 +48,20 @@ extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
 // stands then.
 struct DecodeTable {
   static constexpr std::size_t kWidth = 8;
+  static constexpr std::uint8_t kEnds = 255;  // the length of a CR and of the terminator
   std::array<std::array<char, kWidth>, 256> chars{};
+  std::array<std::array<char, kWidth>, 256> upper_chars{};  // chars with a..z as A..Z
   std::array<std::uint8_t, 256> lengths{};
 };
+
+// Lines 1..25 of a decoded entry (index 0 unused).
+using EntryLineArray = std::array<LineString, kMaxEntryLines + 1>;
 
 struct CorpusState {
   const CorpusData* data = nullptr;
   DecodeTable decode_table;
   // The decoded entry: lines 1..LineCount (index 0 unused).
-  std::array<LineString, kMaxEntryLines + 1> EntryLines{};
+  EntryLineArray EntryLines{};
   std::uint8_t LineCount = 1;
   // VolumeBounds[v] = entries in Volumes 1..v; [0] = 0 and [7] = TotalEntries.
   std::array<std::uint16_t, kVolumeCount + 1> VolumeBounds{};
@@ -99,6 +104,10 @@ void ClearEntryLines(CorpusState& corpus);
 // decode table of AttachCorpus. A broken collection never makes it write outside EntryLines
 // or read past its Volume.
 void LoadEntry(CorpusState& corpus, std::uint16_t n);
+// Decodes entry n as LoadEntry does but with a..z turned into A..Z, into lines[1..count],
+// and returns count (the LineCount LoadEntry would give); the other lines are left as they
+// are and EntryLines is not touched. The search reads every entry this way.
+std::uint8_t LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, EntryLineArray& lines);
 
 // Section 1..10 that holds `entry`, and that section's first and last EntryNumber.
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry);

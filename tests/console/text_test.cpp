@@ -86,6 +86,37 @@ TEST(FindSubstringTest, AgreesWithAPlainSearchOnAllShortStrings) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// One SubstringSearch, its table built once, used for text after text gives what
+// FindSubstring gives for each text on its own.
+TEST(SubstringSearchTest, OneSearchOverManyTextsAgreesWithFindSubstring) {
+  std::vector<std::string> texts{"", std::string(253, '.') + "ABCD", "\x01\xFF\x80\xC4\xC4"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i].size() < 6) {
+      for (char c : {'A', 'B', 'C', '\xC4'}) texts.push_back(texts[i] + c);
+    }
+  }
+  const std::string patterns[] = {"",
+                                  "A",
+                                  "B",
+                                  "\xC4",
+                                  "AB",
+                                  "BA",
+                                  "AA",
+                                  "CD",
+                                  "ABA",
+                                  "ABCA",
+                                  "\xC4\xC4",
+                                  "\xFF\x80",
+                                  std::string(300, 'A')};
+  for (const std::string& pattern : patterns) {
+    const SubstringSearch search(pattern);
+    for (const std::string& text : texts) {
+      ASSERT_EQ(search.Find(text), FindSubstring(pattern, text))
+          << "'" << pattern << "' in '" << text << "'";
+    }
+  }
+}
+
 TEST(FindSubstringTest, ComparesAllEightBitCodesExactly) {
   const std::string text = "\x01\xFF\x80\xC4\xC4";
   EXPECT_EQ(FindSubstring("\xC4\xC4", text), 4);

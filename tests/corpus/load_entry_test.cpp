@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "corpus/corpus.h"
 #include "support/fixture_corpus.h"
 
@@ -16,6 +17,31 @@ std::vector<std::string> Lines(const CorpusState& corpus) {
   std::vector<std::string> lines;
   for (int l = 1; l <= corpus.LineCount; ++l) lines.push_back(corpus.EntryLines[l].str());
   return lines;
+}
+
+// LoadEntryUpperCase of entry n gives LoadEntry's lines upper-cased and its LineCount,
+// writes no line after that count, and leaves EntryLines as they were.
+void ExpectUpperCaseDecodeMatches(CorpusState& corpus, std::uint16_t n) {
+  LoadEntry(corpus, n);
+  std::vector<std::string> expected;
+  for (int l = 1; l <= corpus.LineCount; ++l) expected.push_back(UpperCase(corpus.EntryLines[l]));
+  const std::uint8_t line_count = corpus.LineCount;
+  // EntryLines now hold another entry, which the upper-case decode must leave alone.
+  LoadEntry(corpus, n == 1 ? 2 : 1);
+  const CorpusState before = corpus;
+
+  EntryLineArray lines;
+  lines.fill(LineString("untouched"));
+  const std::uint8_t count = LoadEntryUpperCase(corpus, n, lines);
+  ASSERT_EQ(count, line_count) << "entry " << n;
+  std::vector<std::string> got;
+  for (int l = 1; l <= count; ++l) got.push_back(lines[l].str());
+  EXPECT_EQ(got, expected) << "entry " << n;
+  for (int l = count + 1; l <= kMaxEntryLines; ++l)
+    EXPECT_EQ(lines[l], "untouched") << "line " << l;
+  EXPECT_EQ(lines[0], "untouched");
+  EXPECT_EQ(corpus.LineCount, before.LineCount);
+  EXPECT_EQ(corpus.EntryLines, before.EntryLines);
 }
 
 std::string Bytes(std::initializer_list<int> codes) {
@@ -60,6 +86,12 @@ TEST_P(DecodeTest, DecodesStoredBytesIntoLines) {
   CorpusState corpus = fixture.State();
   LoadEntry(corpus, 2);
   EXPECT_EQ(Lines(corpus), c.lines);
+}
+
+TEST_P(DecodeTest, UpperCaseDecodeIsTheLinesUpperCased) {
+  const FixtureCorpus fixture = OneVolume({"First\r\n", GetParam().stored}, TestDictionary());
+  CorpusState corpus = fixture.State();
+  ExpectUpperCaseDecodeMatches(corpus, 2);
 }
 
 const std::string k75(75, 'a');
@@ -213,6 +245,34 @@ TEST_F(BrokenCorpusTest, OffsetPastVolumeEndDecodesNothing) {
   CorpusState corpus = fixture.State();
   LoadEntry(corpus, 2);
   EXPECT_EQ(Lines(corpus), (std::vector<std::string>{""}));
+}
+
+// The search's decode of a broken collection keeps every limit LoadEntry keeps.
+TEST_F(BrokenCorpusTest, UpperCaseDecodeKeepsTheSameLimits) {
+  std::string many_lines;
+  for (int i = 1; i <= 40; ++i) many_lines += "l" + std::to_string(i) + "\r\n";
+  const std::string storeds[] = {
+      "\r\n" + std::string(200, 'x') + "\r\nafter\r\n",
+      "\r\n" + std::string(30, static_cast<char>(127)) + "\r\n",
+      "\r\n" + std::string(78, 'y') + "\t" + std::string(3, static_cast<char>(254)) + "\r\n",
+      many_lines,
+  };
+  for (const std::string& stored : storeds) {
+    const FixtureCorpus fixture = OneVolume({"First\r\n", stored}, TestDictionary());
+    CorpusState corpus = fixture.State();
+    const CorpusState before = corpus;
+    ExpectUpperCaseDecodeMatches(corpus, 2);
+    ExpectTablesIntact(before, corpus);
+  }
+
+  FixtureCorpus fixture = OneVolume({"First\r\n", "\r\nlast line\r\n"});
+  std::vector<std::uint8_t>& text = fixture.volume_bytes[0];
+  text.pop_back();  // the terminator: the Volume ends inside entry 2
+  fixture.index_bytes[0][kEntryOffsetsOffset + 4] = 0xFF;  // entry 3 starts past the end
+  fixture.index_bytes[0][kEntryOffsetsOffset + 5] = 0xFF;
+  fixture.Refresh();
+  CorpusState corpus = fixture.State();
+  ExpectUpperCaseDecodeMatches(corpus, 2);
 }
 
 }  // namespace
