@@ -5,6 +5,7 @@
 //
 // Usage: quillory_corpus_report CORPUS_DIR [--sample N]
 //   CORPUS_DIR holds the blocks the builder writes (volume*.bin, index*.bin, dictionary.bin).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -147,11 +148,15 @@ int main(int argc, char** argv) {
       std::printf("section %d: %d of %d entries hold a theme word (%.0f%%)\n", s, with_word,
                   last - first + 1, 100.0 * with_word / (last - first + 1));
     }
-    for (int i = 0; i < sample; ++i) {
-      const std::uint16_t n = static_cast<std::uint16_t>(
-          first + Mix(static_cast<std::uint64_t>(s) * 1000 + i) % (last - first + 1));
-      std::printf("---- section %d, entry %d\n", s, n);
-      for (const std::string& l : TextLines(corpus, n)) std::printf("%s\n", l.c_str());
+    // Distinct entries, in an order fixed by their numbers.
+    std::vector<std::pair<std::uint64_t, std::uint16_t>> order;
+    for (std::uint16_t n = first; n <= last; ++n) {
+      order.emplace_back(Mix(static_cast<std::uint64_t>(n) * 7919 + 1), n);
+    }
+    std::sort(order.begin(), order.end());
+    for (int i = 0; i < sample && i < static_cast<int>(order.size()); ++i) {
+      std::printf("---- section %d, entry %d\n", s, order[i].second);
+      for (const std::string& l : TextLines(corpus, order[i].second)) std::printf("%s\n", l.c_str());
     }
   }
   return 0;

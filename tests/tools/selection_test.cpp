@@ -104,6 +104,8 @@ TEST(IsSingleVoice, OnlyOneUnnamedSpeaker) {
       {{"Murphy's Laws:", "\t(1) If anything can go wrong, it will."}, false},
       {{"As Einstein never said, God does not play dice."}, false},
       {{"\"I never said half the things I said.\""}, false},
+      {{"Serocki's Stricture:", "\tMarriage is always a bachelor's last option."}, false},
+      {{"With my own hands I opened to my love.", "[Song of Solomon 5:3-7 (NEB)]"}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSingleVoice(c.lines), c.single) << c.lines[0];
 }
@@ -129,9 +131,13 @@ TEST(IsExcluded, LeavesOutWhatAGeneralReaderWouldNotWant) {
 }
 
 TEST(ThemeScore, ThemedFilesEarlyWordsAndLooseIdioms) {
-  // The themed file counts most.
-  EXPECT_GT(ThemeScore("some text.\n", "love", kLove),
+  // The themed file counts most, and most for a text that names the theme.
+  EXPECT_GT(ThemeScore("love is blind.\n", "love", kLove),
             ThemeScore("love is blind.\n", "work", kLove));
+  EXPECT_GT(ThemeScore("love is blind.\n", "love", kLove),
+            ThemeScore("some text.\n", "love", kLove));
+  EXPECT_GT(ThemeScore("some text.\n", "love", kLove), 0);
+  EXPECT_EQ(ThemeScore("some text.\n", "love", kMarriage), 0);
   // A theme word early counts more than one late.
   EXPECT_GT(ThemeScore("love is all you need, and a good cup of tea.\n", "work", kLove),
             ThemeScore("all you need is a good cup of tea, and love.\n", "work", kLove));
@@ -145,6 +151,8 @@ TEST(ThemeScore, ThemedFilesEarlyWordsAndLooseIdioms) {
       {"i used to have a drinking problem.  now i love the stuff.\n", kLove},
       {"$you = new you;\nhonk() if $you->love(perl)\n", kLove},
       {"misery loves company.\n", kLove},
+      {"kiss your keyboard goodbye!\n", kLove},
+      {"marvin the nature lover spied a grasshopper.\n", kLove},
       {"he is married to the job.\n", kMarriage},
       {"nothing about any theme at all.\n", kMenWomen},
       {"my wife and i are happy.\n", kLove},

@@ -1,6 +1,11 @@
 #include "tools/builder/dictionary.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <queue>
+#include <set>
+#include <thread>
 
 #include "tools/builder/text_lines.h"
 
@@ -24,74 +29,6 @@ CodeTable MakeCodeTable(const std::vector<std::string>& dictionary) {
 }
 
 namespace {
-
-// Greedy choice of the 128 strings: each round takes the string that saves most bytes in
-// the text not yet covered, then covers its occurrences; counts are kept up to date by
-// taking back every substring that a covered occurrence spoils.
-// A string of 2..5 ASCII characters packed with its length.
-
-std::vector<std::string> BuildDictionary(const Segments& segments) {
-  const std::vector<unsigned char>& text = segments.bytes;
-  const std::size_t n = text.size();
-  std::vector<bool> covered(n, false);
-  for (std::size_t i = 0; i < n; ++i) covered[i] = text[i] == 0;
-  std::unordered_map<StringKey, int> counts;
-  counts.reserve(1 << 21);
-  auto free_run = [&](std::size_t at, int length) {
-    if (at + length > n) return false;
-    for (int i = 0; i < length; ++i) {
-      if (covered[at + i]) return false;
-    }
-    return true;
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    for (int length = 2; length <= 5; ++length) {
-      if (!free_run(i, length)) break;
-      ++counts[MakeStringKey(&text[i], length)];
-    }
-  }
-  std::vector<std::string> dictionary;
-  while (dictionary.size() < static_cast<std::size_t>(kDictionaryCodes)) {
-    StringKey best = 0;
-    long best_saving = 0;
-    for (const auto& [key, count] : counts) {
-      const long saving = static_cast<long>(count) * (static_cast<long>(key >> 40) - 1);
-      if (saving > best_saving || (saving == best_saving && saving > 0 && key < best)) {
-        best = key;
-        best_saving = saving;
-      }
-    }
-    if (best_saving <= 0) break;
-    const int length = static_cast<int>(best >> 40);
-    std::string chosen;
-    for (int i = 0; i < length; ++i) chosen += static_cast<char>((best >> (8 * i)) & 0xFF);
-    dictionary.push_back(chosen);
-    for (std::size_t i = 0; i + length <= n; ++i) {
-      if (text[i] != static_cast<unsigned char>(chosen[0]) || !free_run(i, length) ||
-          MakeStringKey(&text[i], length) != best) {
-        continue;
-      }
-      // Take back every free substring that overlaps this occurrence.
-      const std::size_t from = i >= 4 ? i - 4 : 0;
-      for (std::size_t a = from; a < i + length; ++a) {
-        for (int l = 2; l <= 5; ++l) {
-          if (a + l <= i) continue;
-          if (!free_run(a, l)) break;
-          auto it = counts.find(MakeStringKey(&text[a], l));
-          if (it != counts.end()) --it->second;
-        }
-      }
-      for (int k = 0; k < length; ++k) covered[i + k] = true;
-      i += length - 1;
-    }
-    counts.erase(best);
-  }
-  if (dictionary.size() < static_cast<std::size_t>(kDictionaryCodes)) {
-    Fail("the selected texts give only " + std::to_string(dictionary.size()) +
-         " useful Dictionary strings of the 128 needed");
-  }
-  return dictionary;
-}
 
 // The shortest encoding of one run of characters: at each position either the character
 // itself or a Dictionary string, chosen by dynamic programming from the end. step[i] and
@@ -144,71 +81,6 @@ ParseResult ParseAll(const Segments& segments, const CodeTable& codes) {
   return result;
 }
 
-// Improves the greedy Dictionary against the optimal parse: the strings that save least
-// give way to those that would save most, as long as the whole encoding gets shorter. A
-// string's offer is what it saves where it spans whole tokens of the current parse (one
-// code for t tokens saves t - 1 bytes).
-std::vector<std::string> RefineDictionary(const Segments& segments,
-                                          std::vector<std::string> dictionary) {
-  constexpr int kRounds = 40;
-  constexpr int kSwapsPerRound = 16;
-  const std::vector<unsigned char>& text = segments.bytes;
-  ParseResult current = ParseAll(segments, MakeCodeTable(dictionary));
-  for (int round = 0; round < kRounds; ++round) {
-    std::unordered_map<StringKey, long> counts;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (!current.token_start[i] || text[i] == 0) continue;
-      int tokens = 0;
-      for (int length = 1; length <= 5 && i + length <= text.size(); ++length) {
-        if (text[i + length - 1] == 0) break;
-        if (current.token_start[i + length - 1]) ++tokens;
-        if (length >= 2 && current.token_start[i + length] && tokens >= 2) {
-          counts[MakeStringKey(&text[i], length)] += tokens - 1;
-        }
-      }
-    }
-    const CodeTable in_use = MakeCodeTable(dictionary);
-    std::vector<std::pair<long, StringKey>> offers;
-    for (const auto& [key, count] : counts) {
-      if (!in_use.codes.count(key)) offers.emplace_back(count, key);
-    }
-    std::sort(offers.begin(), offers.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    std::vector<std::pair<long, int>> weakest;
-    for (int i = 0; i < kDictionaryCodes; ++i) {
-      weakest.emplace_back(current.uses[i] * (static_cast<long>(dictionary[i].size()) - 1), i);
-    }
-    std::sort(weakest.begin(), weakest.end());
-    int offered = 0;
-    while (offered < kSwapsPerRound && offered < static_cast<int>(offers.size()) &&
-           offers[offered].first > weakest[offered].first) {
-      ++offered;
-    }
-    // Fewer swaps when more do not pay, down to one.
-    bool improved = false;
-    for (int limit = offered; limit >= 1 && !improved; limit /= 2) {
-      std::vector<std::string> trial = dictionary;
-      for (int j = 0; j < limit; ++j) {
-        std::string s;
-        const int length = static_cast<int>(offers[j].second >> 40);
-        for (int i = 0; i < length; ++i) {
-          s += static_cast<char>((offers[j].second >> (8 * i)) & 0xFF);
-        }
-        trial[weakest[j].second] = s;
-      }
-      ParseResult next = ParseAll(segments, MakeCodeTable(trial));
-      if (next.cost < current.cost) {
-        dictionary = std::move(trial);
-        current = std::move(next);
-        improved = true;
-      }
-    }
-    if (!improved) break;
-  }
-  return dictionary;
-}
-
 }  // namespace
 
 void EncodeRun(std::string_view run, const CodeTable& codes, std::vector<std::uint8_t>& out) {
@@ -221,12 +93,335 @@ void EncodeRun(std::string_view run, const CodeTable& codes, std::vector<std::ui
   }
 }
 
+namespace {
+
+// A set of at most a few hundred strings, by key, with the two-character beginnings of its
+// strings for a quick miss: what the exact search parses with thousands of times.
+class StringSet {
+ public:
+  StringSet() : prefixes_(256 * 256, 0), slots_(kSlots, 0) {}
+  void Add(StringKey key) {
+    std::size_t at = Slot(key);
+    while (slots_[at] != 0 && slots_[at] != key) at = (at + 1) % kSlots;
+    if (slots_[at] == 0) ++prefixes_[Prefix(key)];
+    slots_[at] = key;
+  }
+  void Remove(StringKey key) {
+    // Rebuilt without it, so that probe chains stay whole.
+    std::vector<StringKey> keep;
+    for (StringKey k : slots_) {
+      if (k != 0 && k != key) keep.push_back(k);
+    }
+    std::fill(slots_.begin(), slots_.end(), 0);
+    std::fill(prefixes_.begin(), prefixes_.end(), 0);
+    for (StringKey k : keep) Add(k);
+  }
+  bool MayStart(const unsigned char* s) const { return prefixes_[s[0] * 256 + s[1]] != 0; }
+  bool Contains(StringKey key) const {
+    for (std::size_t at = Slot(key); slots_[at] != 0; at = (at + 1) % kSlots) {
+      if (slots_[at] == key) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;
+  static std::size_t Slot(StringKey key) { return Mix(key) % kSlots; }
+  static std::size_t Prefix(StringKey key) { return (key & 0xFF) * 256 + ((key >> 8) & 0xFF); }
+  std::vector<int> prefixes_;
+  std::vector<StringKey> slots_;
+};
+
+// The optimal encoded size of one run with the strings of `set`, plus `extra` when it is
+// not 0 and without `missing` when it is not 0.
+int RunCost(const unsigned char* s, std::size_t n, const StringSet& set, StringKey extra,
+            StringKey missing, std::vector<int>& cost) {
+  cost.assign(n + 1, 0);
+  const unsigned char e0 = static_cast<unsigned char>(extra & 0xFF);
+  const unsigned char e1 = static_cast<unsigned char>((extra >> 8) & 0xFF);
+  const int extra_length = static_cast<int>(extra >> 40);
+  for (std::size_t i = n; i-- > 0;) {
+    int best = cost[i + 1] + 1;
+    if (i + 1 < n) {
+      if (set.MayStart(s + i)) {
+        for (int length = 2; length <= 5 && i + length <= n; ++length) {
+          const StringKey key = MakeStringKey(s + i, length);
+          if (key != missing && cost[i + length] + 1 < best && set.Contains(key)) {
+            best = cost[i + length] + 1;
+          }
+        }
+      }
+      if (extra != 0 && s[i] == e0 && s[i + 1] == e1 && i + extra_length <= n &&
+          cost[i + extra_length] + 1 < best && MakeStringKey(s + i, extra_length) == extra) {
+        best = cost[i + extra_length] + 1;
+      }
+    }
+    cost[i] = best;
+  }
+  return cost[0];
+}
+
+std::string KeyString(StringKey key) {
+  std::string s;
+  for (int i = 0; i < static_cast<int>(key >> 40); ++i) {
+    s += static_cast<char>((key >> (8 * i)) & 0xFF);
+  }
+  return s;
+}
+
+// Calls `f(i, scratch)` for i in [0, n) on all cores, each thread with its own scratch
+// buffer; the results must not depend on the order.
+template <typename F>
+void ParallelFor(std::size_t n, F f) {
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::vector<int> scratch;
+    for (std::size_t i = next++; i < n; i = next++) f(i, scratch);
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
+// The exact search: the runs of text, every string that occurs often enough with the runs
+// it occurs in, and each run's optimal cost with the strings chosen so far.
+class ExactSearch {
+ public:
+  explicit ExactSearch(const Segments& segments) : text_(segments.bytes) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      if (text_[i] != 0) continue;
+      if (i - start >= 2) runs_.push_back({start, i - start});
+      start = i + 1;
+    }
+    std::unordered_map<StringKey, int> counts;
+    counts.reserve(1 << 20);
+    ForEachString([&](StringKey key, std::size_t) { ++counts[key]; });
+    // A string met a handful of times cannot beat the ones met hundreds of times.
+    constexpr int kMinCount = 6;
+    for (const auto& [key, count] : counts) {
+      if (count >= kMinCount) index_.emplace(key, candidates_.size()), candidates_.push_back(key);
+    }
+    std::sort(candidates_.begin(), candidates_.end());
+    for (std::size_t i = 0; i < candidates_.size(); ++i) index_[candidates_[i]] = i;
+    bounds_.resize(candidates_.size());
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      bounds_[i] =
+          static_cast<long>(counts[candidates_[i]]) * (static_cast<long>(candidates_[i] >> 40) - 1);
+    }
+    postings_.resize(candidates_.size());
+    ForEachString([&](StringKey key, std::size_t run) {
+      const auto it = index_.find(key);
+      if (it == index_.end()) return;
+      std::vector<std::uint32_t>& runs = postings_[it->second];
+      if (runs.empty() || runs.back() != run) runs.push_back(static_cast<std::uint32_t>(run));
+    });
+    costs_.resize(runs_.size());
+    for (std::size_t r = 0; r < runs_.size(); ++r) costs_[r] = static_cast<int>(runs_[r].length);
+  }
+
+  // What adding `key` saves, exactly.
+  long Gain(StringKey key, std::vector<int>& scratch) const {
+    long gain = 0;
+    for (std::uint32_t r : Postings(key)) {
+      gain += costs_[r] - RunCost(&text_[runs_[r].start], runs_[r].length, set_, key, 0, scratch);
+    }
+    return gain;
+  }
+
+  // What removing `key` (a chosen string) costs, exactly.
+  long Loss(StringKey key, std::vector<int>& scratch) const {
+    long loss = 0;
+    for (std::uint32_t r : Postings(key)) {
+      loss += RunCost(&text_[runs_[r].start], runs_[r].length, set_, 0, key, scratch) - costs_[r];
+    }
+    return loss;
+  }
+
+  // The change in size when `out` gives way to `in`, over the runs either occurs in.
+  long SwapDelta(StringKey out, StringKey in, std::vector<int>& scratch) const {
+    long delta = 0;
+    for (std::uint32_t r : AffectedRuns(out, in)) {
+      delta += RunCost(&text_[runs_[r].start], runs_[r].length, set_, in, out, scratch) - costs_[r];
+    }
+    return delta;
+  }
+
+  void Add(StringKey key) {
+    set_.Add(key);
+    Update(Postings(key));
+  }
+
+  void Swap(StringKey out, StringKey in) {
+    const std::vector<std::uint32_t> runs = AffectedRuns(out, in);
+    set_.Remove(out);
+    set_.Add(in);
+    Update(runs);
+  }
+
+  long Total() const {
+    long total = 0;
+    for (int c : costs_) total += c;
+    return total;
+  }
+
+  const std::vector<StringKey>& candidates() const { return candidates_; }
+  const std::vector<long>& bounds() const { return bounds_; }
+
+ private:
+  struct Run {
+    std::size_t start;
+    std::size_t length;
+  };
+
+  template <typename Visit>
+  void ForEachString(Visit visit) const {
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+      const unsigned char* s = &text_[runs_[r].start];
+      for (std::size_t i = 0; i + 1 < runs_[r].length; ++i) {
+        for (int length = 2; length <= 5 && i + length <= runs_[r].length; ++length) {
+          visit(MakeStringKey(s + i, length), r);
+        }
+      }
+    }
+  }
+
+  const std::vector<std::uint32_t>& Postings(StringKey key) const {
+    static const std::vector<std::uint32_t> kNone;
+    const auto it = index_.find(key);
+    return it == index_.end() ? kNone : postings_[it->second];
+  }
+
+  std::vector<std::uint32_t> AffectedRuns(StringKey a, StringKey b) const {
+    const std::vector<std::uint32_t>& x = Postings(a);
+    const std::vector<std::uint32_t>& y = Postings(b);
+    std::vector<std::uint32_t> runs;
+    std::set_union(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(runs));
+    return runs;
+  }
+
+  void Update(const std::vector<std::uint32_t>& runs) {
+    for (std::uint32_t r : runs) {
+      costs_[r] = RunCost(&text_[runs_[r].start], runs_[r].length, set_, 0, 0, scratch_);
+    }
+  }
+
+  const std::vector<unsigned char>& text_;
+  std::vector<Run> runs_;
+  std::vector<StringKey> candidates_;
+  std::unordered_map<StringKey, std::size_t> index_;
+  std::vector<long> bounds_;
+  std::vector<std::vector<std::uint32_t>> postings_;
+  std::vector<int> costs_;
+  StringSet set_;
+  std::vector<int> scratch_;  // for Update
+};
+
+}  // namespace
+
 long EncodedSize(const Segments& segments, const std::vector<std::string>& dictionary) {
   return ParseAll(segments, MakeCodeTable(dictionary)).cost;
 }
 
 std::vector<std::string> ChooseDictionary(const Segments& segments) {
-  return RefineDictionary(segments, BuildDictionary(segments));
+  ExactSearch search(segments);
+  // Greedy on exact saving, lazily: a string's last known saving bounds what it saves now
+  // (more strings chosen leave it less to cover), so only the best bounds are recomputed,
+  // kBatch at a time, and a string is taken when its saving, known for the current
+  // Dictionary, beats every other bound.
+  constexpr std::size_t kBatch = 32;
+  struct Offer {
+    long gain;
+    StringKey key;
+    std::size_t version;  // how many strings were chosen when `gain` was found
+  };
+  // The largest saving first, then the smallest key.
+  auto later = [](const Offer& a, const Offer& b) {
+    return a.gain != b.gain ? a.gain < b.gain : a.key > b.key;
+  };
+  std::priority_queue<Offer, std::vector<Offer>, decltype(later)> queue(later);
+  const std::vector<StringKey>& candidates = search.candidates();
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    queue.push({search.bounds()[i], candidates[i], static_cast<std::size_t>(-1)});
+  }
+  std::vector<StringKey> chosen;
+  std::set<StringKey> in_use;
+  auto evaluate = [&](std::vector<Offer>& offers) {
+    ParallelFor(offers.size(), [&](std::size_t i, std::vector<int>& scratch) {
+      offers[i].gain = search.Gain(offers[i].key, scratch);
+      offers[i].version = chosen.size();
+    });
+  };
+  while (chosen.size() < static_cast<std::size_t>(kDictionaryCodes) && !queue.empty()) {
+    if (queue.top().version == chosen.size()) {
+      const StringKey key = queue.top().key;
+      queue.pop();
+      search.Add(key);
+      chosen.push_back(key);
+      in_use.insert(key);
+      continue;
+    }
+    std::vector<Offer> batch;
+    while (!queue.empty() && batch.size() < kBatch && queue.top().version != chosen.size()) {
+      batch.push_back(queue.top());
+      queue.pop();
+    }
+    evaluate(batch);
+    for (const Offer& o : batch) {
+      if (o.gain > 0) queue.push(o);
+    }
+  }
+  if (chosen.size() < static_cast<std::size_t>(kDictionaryCodes)) {
+    Fail("the selected texts give only " + std::to_string(chosen.size()) +
+         " useful Dictionary strings of the 128 needed");
+  }
+  // Then swaps judged exactly on the runs they touch: the chosen strings that save least
+  // give way, one for one, to the best of the strings left out, each swap kept only when
+  // the whole encoding gets shorter.
+  constexpr int kRounds = 12;
+  constexpr std::size_t kOffers = 32;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::pair<long, StringKey>> losses(chosen.size());
+    ParallelFor(chosen.size(), [&](std::size_t i, std::vector<int>& scratch) {
+      losses[i] = {search.Loss(chosen[i], scratch), chosen[i]};
+    });
+    std::sort(losses.begin(), losses.end());
+    std::vector<Offer> offers;
+    while (!queue.empty() && offers.size() < kOffers) {
+      if (!in_use.count(queue.top().key)) offers.push_back(queue.top());
+      queue.pop();
+    }
+    evaluate(offers);
+    std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) {
+      return a.gain != b.gain ? a.gain > b.gain : a.key < b.key;
+    });
+    int swaps = 0;
+    std::size_t weakest = 0;
+    std::vector<int> scratch;
+    for (Offer& offer : offers) {
+      if (weakest < losses.size() && offer.gain > losses[weakest].first &&
+          search.SwapDelta(losses[weakest].second, offer.key, scratch) < 0) {
+        const StringKey out = losses[weakest].second;
+        search.Swap(out, offer.key);
+        *std::find(chosen.begin(), chosen.end(), out) = offer.key;
+        in_use.erase(out);
+        in_use.insert(offer.key);
+        queue.push({losses[weakest].first, out, static_cast<std::size_t>(-1)});
+        ++weakest;
+        ++swaps;
+      } else {
+        queue.push(offer);
+      }
+    }
+    if (swaps == 0) break;
+  }
+  std::sort(chosen.begin(), chosen.end());
+  std::vector<std::string> dictionary;
+  for (StringKey key : chosen) dictionary.push_back(KeyString(key));
+  return dictionary;
 }
 
 std::vector<std::uint8_t> DictionaryBlock(const std::vector<std::string>& dictionary) {

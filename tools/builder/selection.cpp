@@ -68,11 +68,13 @@ const std::vector<WordPattern> kMarriageWords = {
     {"nuptial", false},   {"adulter", false},    {"elope", false},    {"mate's", true},
     {"wed", true},        {"weds", true},        {"vows", true},      {"altar", true},
     {"bridal", false},    {"anniversar", false}, {"widow", false},    {"hubby", true},
+    {"housewife", false}, {"housewives", true},  {"engaged", true},
 };
 const std::vector<WordPattern> kLoveWords = {
-    {"love", true},  {"lover", true},       {"lovers", true},  {"loves", true},
-    {"loved", true}, {"loving", true},      {"romanc", false}, {"romantic", false},
-    {"kiss", false}, {"sweetheart", false}, {"beloved", true}, {"passion", false},
+    {"love", true},     {"lover", true},   {"lovers", true},      {"loves", true},
+    {"loved", true},    {"loving", true},  {"romanc", false},     {"romantic", false},
+    {"kissed", true},   {"kissing", true}, {"sweetheart", false}, {"beloved", true},
+    {"passion", false},
 };
 const std::vector<WordPattern> kMenWomenWords = {
     {"woman", true},  {"women", true},      {"female", false},      {"sexes", true},
@@ -82,10 +84,11 @@ const std::vector<WordPattern> kMenWomenWords = {
 // Uses of a theme word that say nothing about the theme.
 const std::array<std::vector<std::string_view>, kThemeCount> kLooseIdioms = {{
     {"girl scout", "cover girl", "old woman who lived"},
-    {"love to ", "d love ", "would love", "love it", "love the stuff", "loves company",
-     "for the love of", "love of money", "labor of love", "labour of love", "love/hate",
-     "loving linux", "love linux", "love unix", "love perl", "love my computer", "kiss of death",
-     "kiss principle"},
+    {"love to ",         "d love ",         "would love",    "love it",       "love the stuff",
+     "loves company",    "for the love of", "love of money", "labor of love", "labour of love",
+     "love/hate",        "loving linux",    "love linux",    "love unix",     "love perl",
+     "love my computer", "nature lover",    "animal lover",  "dog lover",     "music lover",
+     "lover of"},
     {"married to the job", "wedded to"},
 }};
 const std::array<const std::vector<WordPattern>*, kThemeCount> kThemeWords = {
@@ -103,6 +106,11 @@ const std::vector<WordPattern> kQuotedFigures = {
     {"thoreau", true},     {"emerson", true},        {"benchley", true}, {"zappa", true},
     {"chesterton", true},  {"shaw", true},           {"dilbert", true},  {"calvin", true},
 };
+// Cookie files whose every text is some named speaker's or writer's: a character, a
+// chat channel, an author's books.
+const std::set<std::string> kOtherVoiceFiles = {"debian",     "humorists", "knghtbrd",
+                                                "literature", "pratchett", "songs-poems",
+                                                "startrek",   "zippy"};
 // Headings and labels that name a saying's author or its source.
 const std::vector<std::string_view> kNamedSayings = {
     "'s law",   "'s rule",      "'s principle",  "'s corollary", "'s theorem",  "'s observation",
@@ -309,6 +317,13 @@ bool IsSingleVoice(const std::vector<std::string>& lines) {
       return false;
     }
   }
+  // "Serocki's Stricture:" heads a saying named after someone; "[Song of Solomon 5:3]" names
+  // the source of the words above it.
+  if (IsHeading(lines[0]) && lines[0].find("'s ") != std::string::npos) return false;
+  for (const std::string& line : lines) {
+    const std::string_view text = std::string_view(line).substr(TextStart(line));
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']') return false;
+  }
   const std::string lower = EntryLower(lines);
   for (std::string_view s : kNamedSayings) {
     if (lower.find(s) != std::string::npos) return false;
@@ -337,11 +352,10 @@ bool IsExcluded(const std::vector<std::string>& lines, const std::string& key) {
 }
 
 double ThemeScore(const std::string& lower, const std::string& file, Theme theme) {
-  if (IsCode(lower)) return 0;
-  double score = 0;
-  if ((theme == kLove && file == "love") || (theme == kMenWomen && file == "men-women")) {
-    score += 3;
-  }
+  // Zippy's non sequiturs name anything in passing.
+  if (IsCode(lower) || file == "zippy") return 0;
+  const bool themed_file =
+      (theme == kLove && file == "love") || (theme == kMenWomen && file == "men-women");
   std::vector<bool> loose(lower.size(), false);
   int idioms = 0;
   for (std::string_view idiom : kLooseIdioms[theme]) {
@@ -361,7 +375,9 @@ double ThemeScore(const std::string& lower, const std::string& file, Theme theme
       words += 1.0 + (1.0 - static_cast<double>(at) / size);
     });
   }
-  return score + std::min(words, 4.0) - 1.5 * idioms;
+  // The themed file vouches most for a text that also names its theme.
+  const double filed = themed_file ? (words > 0 ? 3 : 1) : 0;
+  return filed + std::min(words, 4.0) - 1.5 * idioms;
 }
 
 bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
@@ -407,7 +423,7 @@ bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
     if (p.attribution || p.lines.empty()) continue;
     for (const std::string& l : p.lines) c.lower += LowerLettersSpaces(l) + '\n';
   }
-  c.single_voice = IsSingleVoice(c.lines);
+  c.single_voice = !kOtherVoiceFiles.count(c.file) && IsSingleVoice(c.lines);
   c.definition = IsDefinition(c.lines);
   if (c.definition) c.head_word = HeadWord(c.lines[0]);
   for (int t = 0; t < kThemeCount; ++t) {
@@ -438,24 +454,40 @@ std::vector<Candidate> DropNearDuplicates(std::vector<Candidate> candidates, Rea
     }
     keep[order[i]] = true;
   }
-  // A text wholly contained in another: every kept key is indexed by its windows of
-  // kWindow letters, and a shorter key is looked up by its first window.
+  // A text wholly contained in another: every window of kWindow letters of every kept key
+  // goes into a sorted table by a rolling hash, and a longer key is looked for among the
+  // keys that hold the first window of a shorter one.
   constexpr std::size_t kWindow = 24;
   constexpr std::size_t kMinContained = 30;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> windows;
+  constexpr std::uint64_t kBase = 1000003;
+  std::uint64_t top = 1;  // kBase to the power kWindow - 1
+  for (std::size_t i = 1; i < kWindow; ++i) top *= kBase;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> windows;
+  auto first_window = [&](const std::string& key) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < kWindow; ++i) h = h * kBase + static_cast<unsigned char>(key[i]);
+    return h;
+  };
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (!keep[i]) continue;
     const std::string& key = candidates[i].key;
-    for (std::size_t at = 0; at + kWindow <= key.size(); ++at) {
-      windows[TextHash(std::string_view(key).substr(at, kWindow))].push_back(i);
+    if (!keep[i] || key.size() < kWindow) continue;
+    std::uint64_t h = first_window(key);
+    for (std::size_t at = 0;; ++at) {
+      windows.emplace_back(h, static_cast<std::uint32_t>(i));
+      if (at + kWindow >= key.size()) break;
+      h = (h - top * static_cast<unsigned char>(key[at])) * kBase +
+          static_cast<unsigned char>(key[at + kWindow]);
     }
   }
+  std::sort(windows.begin(), windows.end());
+  windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const std::string& key = candidates[i].key;
     if (!keep[i] || key.size() < kMinContained) continue;
-    const auto it = windows.find(TextHash(std::string_view(key).substr(0, kWindow)));
-    if (it == windows.end()) continue;
-    for (std::size_t j : it->second) {
+    const std::uint64_t h = first_window(key);
+    for (auto it = std::lower_bound(windows.begin(), windows.end(), std::make_pair(h, 0u));
+         it != windows.end() && it->first == h; ++it) {
+      const std::size_t j = it->second;
       if (j != i && keep[j] && candidates[j].key.size() > key.size() &&
           candidates[j].key.find(key) != std::string::npos) {
         keep[i] = false;
