@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
     std::sort(order.begin(), order.end());
     for (int i = 0; i < sample && i < static_cast<int>(order.size()); ++i) {
       std::printf("---- section %d, entry %d\n", s, order[i].second);
-      for (const std::string& l : TextLines(corpus, order[i].second)) std::printf("%s\n", l.c_str());
+      for (const std::string& l : TextLines(corpus, order[i].second))
+        std::printf("%s\n", l.c_str());
     }
   }
   return 0;
