@@ -7,6 +7,7 @@
 //                    the bytes as a share of the first frame's;
 //   TwentyDowns      20 Downs typed ahead in one go: bytes and writes for all of them, and
 //                    the bytes in first frames;
+//   SearchKeyPolls   the polls of the input during a worst-case search;
 //   StartUpAgainstLess
 //                    the whole process, from fork and exec to its first screen, of the
 //                    program (or of the binary QUILLORY_BENCH_BINARY names) and of `less -X`
@@ -57,6 +58,7 @@ std::atomic<dev_t> counted_device{0};
 std::atomic<int> input_fd{-1};
 std::atomic<long long> bytes_written{0};
 std::atomic<long long> write_calls{0};
+std::atomic<long long> quick_polls{0};  // polls of the input that do not wait
 
 // The bytes the program has read from its input, and how many of them it had read when it
 // last began to wait for more.
@@ -100,6 +102,7 @@ extern "C" ssize_t read(int fd, void* bytes, size_t count) {
 
 extern "C" int poll(pollfd* fds, nfds_t count, int timeout) {
   static const auto real = Next<int (*)(pollfd*, nfds_t, int)>("poll");
+  if (timeout == 0 && count == 1 && fds[0].fd == input_fd) ++quick_polls;
   if (timeout != 0 && count == 1 && fds[0].fd == input_fd) {
     std::lock_guard lock(idle_mutex);
     read_when_idle = bytes_read;
@@ -249,6 +252,27 @@ void BM_TwentyDownsTypedAhead(benchmark::State& state) {
 BENCHMARK(BM_Down)->Iterations(1000);
 BENCHMARK(BM_PgDn)->Iterations(1000);
 BENCHMARK(BM_TwentyDownsTypedAhead)->Iterations(200);
+
+// The worst-case search (a text found nowhere, over the whole collection) through the
+// terminal: how often it looks at the input, from G (global) until the failure message's
+// pause. The search tests for a key at every tenth entry.
+void BM_SearchKeyPolls(benchmark::State& state) {
+  Session session;
+  Session::WaitIdle(0);
+  session.Type("\033");
+  long long polls = 0;
+  for (auto _ : state) {
+    session.Type("F");
+    session.Type("ZQXJKV\r");
+    const long long before = quick_polls;
+    session.Type("G");  // returns when the failure message's pause begins
+    polls += quick_polls - before;
+    // Keys typed during the pause would reach the next search, which drops them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+  }
+  state.counters["polls"] = static_cast<double>(polls) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SearchKeyPolls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A child process on a new pseudo-terminal of 80x25 until its output holds `marker`: the
 // time from fork to then, and its peak memory (VmHWM, kB) at that moment.
