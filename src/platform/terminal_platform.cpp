@@ -244,6 +244,12 @@ void TerminalPlatform::Impl::Start() {
   AppendCapability(reset, "rmcup");
   SetTerminalReset(reset);
 
+  // Until its screen has once been resumed after endwin, ncurses flushes its output at every
+  // cursor movement, so a frame would leave in one write(2) per run of changed cells: one
+  // packet each over a network. Leaving and resuming once, before anything is drawn, makes
+  // every later frame a single write.
+  endwin();
+  doupdate();
   SetCursorVisibility(0);
 }
 
