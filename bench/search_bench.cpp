@@ -15,9 +15,10 @@
 // Before timing, every text is checked to be absent from its collection, and every timed
 // search to have failed.
 //
-//   build/quillory_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//   build/quillory_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //
-// With repetitions, the table uses each benchmark's median.
+// The table gives CPU time, which leaves out the time the process waits for a processor
+// on a busy machine; with repetitions, the fastest repetition of each benchmark.
 
 #include <benchmark/benchmark.h>
 
@@ -205,18 +206,26 @@ std::string DecodeMemmemName(const SearchCase& c) {
   return std::string("DecodeMemmem/") + c.name;
 }
 
+// The fastest of the repetitions: the least disturbed by the rest of the machine.
+double Fastest(const std::vector<double>& times) {
+  return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
+
 void RegisterAll() {
   std::vector<std::string> decodes;
+  auto add = [](const std::string& name, auto function, const SearchCase& c) {
+    benchmark::RegisterBenchmark(name.c_str(), function, c)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", Fastest);
+  };
   for (const SearchCase& c : kCases) {
-    benchmark::RegisterBenchmark(SearchName(c).c_str(), BM_Search, c)
-        ->Unit(benchmark::kMicrosecond);
+    add(SearchName(c), BM_Search, c);
     const std::string decode = DecodeName(c);
     if (std::find(decodes.begin(), decodes.end(), decode) == decodes.end()) {
       decodes.push_back(decode);
-      benchmark::RegisterBenchmark(decode.c_str(), BM_Decode, c)->Unit(benchmark::kMicrosecond);
+      add(decode, BM_Decode, c);
     }
-    benchmark::RegisterBenchmark(DecodeMemmemName(c).c_str(), BM_DecodeMemmem, c)
-        ->Unit(benchmark::kMicrosecond);
+    add(DecodeMemmemName(c), BM_DecodeMemmem, c);
   }
 }
 
@@ -224,20 +233,21 @@ void RegisterAll() {
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions, the median stands for the benchmark; without, its single run.
+    // With repetitions, the fastest stands for the benchmark; without, its single run.
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-        micros_[run.run_name.str()] = run.GetAdjustedRealTime();  // in the run's unit (µs)
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (fastest || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
+        micros_[run.run_name.str()] = run.GetAdjustedCPUTime();  // in the run's unit (µs)
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-8s %-10s %10s %10s %12s %10s\n", "text", "collection", "search us", "(a) us",
-                "(b) us", "search/(b)");
+    std::printf("\nCPU time per run, in microseconds\n");
+    std::printf("%-8s %-10s %10s %10s %12s %10s\n", "text", "collection", "search", "(a)", "(b)",
+                "search/(b)");
     for (const SearchCase& c : kCases) {
       const double search = Micros(SearchName(c));
       const double decode = Micros(DecodeName(c));
