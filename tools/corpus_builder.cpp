@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         v + 1, kEntryCounts[v], volume.plain, volume.text.size(),
         Percent(volume.text.size(), volume.plain));
   }
-  std::printf("corpus builder: all Volumes: plain %zu bytes, encoded %zu bytes (%.1f%%)\n",
+  std::printf("corpus builder: all Volumes: plain %zu bytes, encoded %zu bytes (%.2f%%)\n",
               plain_total, encoded_total, Percent(encoded_total, plain_total));
   for (int s = 1; s <= kSectionCount; ++s) {
     std::printf(

@@ -106,6 +106,12 @@ TEST(IsSingleVoice, OnlyOneUnnamedSpeaker) {
       {{"\"I never said half the things I said.\""}, false},
       {{"Serocki's Stricture:", "\tMarriage is always a bachelor's last option."}, false},
       {{"With my own hands I opened to my love.", "[Song of Solomon 5:3-7 (NEB)]"}, false},
+      {{"Windows without the X is like making love without a partner.", "(By Madsen Wikholm)"},
+       false},
+      {{"The untrained mind has made a formal commitment.", "- Steve Allen, comedian"}, false},
+      {{"On a tous un peu peur de l'amour.", "\t[One is always a little afraid of love,",
+        "\t all the same.]"},
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSingleVoice(c.lines), c.single) << c.lines[0];
 }

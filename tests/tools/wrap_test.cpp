@@ -83,6 +83,11 @@ TEST(SplitParagraphs, FindsParagraphsByIndentation) {
        {2, 1},
        {"    ", "    "}},
       {"an empty line", {"One.", "", "Two."}, {1, 0, 1}, {"", "", ""}},
+      {"an indented first line beside lines at the margin",
+       {"\tFred noticed his roommate had a black eye upon returning from a dance.",
+        "\"What happened?\""},
+       {1, 1},
+       {"", ""}},
   };
   for (const SplitCase& c : cases) {
     const std::vector<Paragraph> paragraphs = SplitParagraphs(c.lines);

@@ -380,9 +380,9 @@ std::vector<std::string> ChooseDictionary(const Segments& segments) {
   }
   // Then swaps judged exactly on the runs they touch: the chosen strings that save least
   // give way, one for one, to the best of the strings left out, each swap kept only when
-  // the whole encoding gets shorter.
-  constexpr int kRounds = 12;
-  constexpr std::size_t kOffers = 32;
+  // the whole encoding gets shorter, until a round finds none.
+  constexpr int kRounds = 40;
+  constexpr std::size_t kOffers = 48;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<std::pair<long, StringKey>> losses(chosen.size());
     ParallelFor(chosen.size(), [&](std::size_t i, std::vector<int>& scratch) {
@@ -415,6 +415,54 @@ std::vector<std::string> ChooseDictionary(const Segments& segments) {
       } else {
         queue.push(offer);
       }
+    }
+    if (swaps == 0) break;
+  }
+  // Last, each of the weakest strings against its neighbours: the strings that overlap it
+  // by two characters or more, which save little while it stays and may save more without
+  // it ("the" for "the ").
+  constexpr std::size_t kNeighbourRounds = 2;
+  constexpr std::size_t kWeakest = 16;
+  constexpr std::size_t kNeighbours = 16;
+  for (std::size_t round = 0; round < kNeighbourRounds; ++round) {
+    std::vector<std::pair<long, StringKey>> losses(chosen.size());
+    ParallelFor(chosen.size(), [&](std::size_t i, std::vector<int>& scratch) {
+      losses[i] = {search.Loss(chosen[i], scratch), chosen[i]};
+    });
+    std::sort(losses.begin(), losses.end());
+    int swaps = 0;
+    for (std::size_t w = 0; w < kWeakest && w < losses.size(); ++w) {
+      const StringKey out = losses[w].second;
+      const std::string weak = KeyString(out);
+      std::vector<std::pair<long, StringKey>> overlapping;
+      for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (in_use.count(candidates[c])) continue;
+        const std::string other = KeyString(candidates[c]);
+        if (other.find(weak.substr(0, 2)) != std::string::npos ||
+            other.find(weak.substr(weak.size() - 2)) != std::string::npos) {
+          overlapping.emplace_back(search.bounds()[c], candidates[c]);
+        }
+      }
+      // The most frequent of them: the others cannot make up for it.
+      std::sort(overlapping.begin(), overlapping.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+      });
+      std::vector<StringKey> near;
+      for (std::size_t i = 0; i < overlapping.size() && i < kNeighbours; ++i) {
+        near.push_back(overlapping[i].second);
+      }
+      std::vector<long> deltas(near.size());
+      ParallelFor(near.size(), [&](std::size_t i, std::vector<int>& scratch) {
+        deltas[i] = search.SwapDelta(out, near[i], scratch);
+      });
+      const auto best = std::min_element(deltas.begin(), deltas.end());
+      if (best == deltas.end() || *best >= 0) continue;
+      const StringKey in = near[best - deltas.begin()];
+      search.Swap(out, in);
+      *std::find(chosen.begin(), chosen.end(), out) = in;
+      in_use.erase(out);
+      in_use.insert(in);
+      ++swaps;
     }
     if (swaps == 0) break;
   }

@@ -71,10 +71,12 @@ const std::vector<WordPattern> kMarriageWords = {
     {"housewife", false}, {"housewives", true},  {"engaged", true},
 };
 const std::vector<WordPattern> kLoveWords = {
-    {"love", true},     {"lover", true},   {"lovers", true},      {"loves", true},
-    {"loved", true},    {"loving", true},  {"romanc", false},     {"romantic", false},
-    {"kissed", true},   {"kissing", true}, {"sweetheart", false}, {"beloved", true},
-    {"passion", false},
+    {"love", true},     {"lover", true},     {"lovers", true},       {"loves", true},
+    {"loved", true},    {"loving", true},    {"romanc", false},      {"romantic", false},
+    {"kissed", true},   {"kissing", true},   {"sweetheart", false},  {"beloved", true},
+    {"passion", false}, {"kiss", true},      {"kisses", true},       {"valentin", false},
+    {"flirt", false},   {"infatuat", false}, {"adore", true},        {"adored", true},
+    {"smitten", true},  {"heartbr", false},  {"broken heart", true},
 };
 const std::vector<WordPattern> kMenWomenWords = {
     {"woman", true},  {"women", true},      {"female", false},      {"sexes", true},
@@ -88,8 +90,8 @@ const std::array<std::vector<std::string_view>, kThemeCount> kLooseIdioms = {{
      "loves company",    "for the love of", "love of money", "labor of love", "labour of love",
      "love/hate",        "loving linux",    "love linux",    "love unix",     "love perl",
      "love my computer", "nature lover",    "animal lover",  "dog lover",     "music lover",
-     "lover of"},
-    {"married to the job", "wedded to"},
+     "lover of",         "kiss your",       "kiss the sky",  "kiss of death", "kiss principle"},
+    {"married to the job", "wedded to", "engaged in"},
 }};
 const std::array<const std::vector<WordPattern>*, kThemeCount> kThemeWords = {
     &kMenWomenWords, &kLoveWords, &kMarriageWords};
@@ -317,12 +319,22 @@ bool IsSingleVoice(const std::vector<std::string>& lines) {
       return false;
     }
   }
-  // "Serocki's Stricture:" heads a saying named after someone; "[Song of Solomon 5:3]" names
-  // the source of the words above it.
+  // "Serocki's Stricture:" heads a saying named after someone; a note in brackets gives
+  // the source or a translation of the words above it; "(By Name)" or "(Linus Torvalds)"
+  // closing a text, or "- Name" after a sentence, name who wrote it.
   if (IsHeading(lines[0]) && lines[0].find("'s ") != std::string::npos) return false;
-  for (const std::string& line : lines) {
-    const std::string_view text = std::string_view(line).substr(TextStart(line));
-    if (text.size() > 2 && text.front() == '[' && text.back() == ']') return false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view text = std::string_view(lines[i]).substr(TextStart(lines[i]));
+    if (!text.empty() && text.front() == '[') return false;
+    if (i > 0 && text.size() > 2 && text.substr(0, 2) == "- " &&
+        std::isupper(static_cast<unsigned char>(text[2])) && EndsSentence(lines[i - 1])) {
+      return false;
+    }
+  }
+  const std::string_view last = std::string_view(lines.back()).substr(TextStart(lines.back()));
+  if (last.size() > 2 && last.front() == '(' && last.back() == ')' &&
+      std::isupper(static_cast<unsigned char>(last[1]))) {
+    return false;
   }
   const std::string lower = EntryLower(lines);
   for (std::string_view s : kNamedSayings) {

@@ -190,6 +190,12 @@ std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
     }
   }
   const std::vector<bool> attributions = AttributionLines(lines);
+  // Prose at the margin beside an indented line makes that indentation a first line's.
+  bool margin_text = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    margin_text = margin_text || (!lines[i].empty() && !StartsWithBlank(lines[i]) &&
+                                  !attributions[i] && !IsHeading(lines[i]) && i > 0);
+  }
   std::vector<Paragraph> paragraphs;
   std::vector<bool> under_heading;  // per paragraph: it opens right under a heading
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -275,7 +281,7 @@ std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
     } else if (const std::size_t text = LabelEnd(head); text > 0) {
       // Under the text after the label, as a list or a dialogue is laid out.
       p.continuation = std::string(static_cast<std::size_t>(Columns(head.substr(0, text))), ' ');
-    } else if (!first_lines_indented) {
+    } else if (!first_lines_indented && !margin_text) {
       // A body under its head line ("Absentee, n.:") hangs at its own indentation.
       p.continuation = Indentation(head);
     }
