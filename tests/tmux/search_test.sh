@@ -57,7 +57,7 @@ tmux_wait_for "- Global search unsuccessful -" 5 || tmux_finish
 check "failure message centred" "- Global search unsuccessful -" "$(tmux_text 26 25 30)"
 check "failure message in yellow on black" "fg=93 bg=40" "$(tmux_style 26 25)"
 tmux_wait_gone "- Global search unsuccessful -" 5
-check "status bar back after the failure, entry unchanged" "Num: 1372 " "$(status_row)"
+check "status bar back after the failure, entry unchanged" "Num: 1372" "$(status_row)"
 
 tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"
