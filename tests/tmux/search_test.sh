@@ -41,7 +41,7 @@ check "status bar back after a match" "Num: 297 " "$(status_row)"
 
 # R: the next entry holding the text, with "elephant" on the third of its four lines (row 12).
 tmux_send r
-tmux_wait_for "Num: 1372 " || tmux_finish
+tmux_wait_for "Num: 1379 " || tmux_finish
 column=$(column_of 12 "elephant biology")
 check_true "the repeated match is on row 12" test "$column" -gt 0
 check "repeated match marked" "fg=30 bg=46" "$(tmux_style "$column" 12)"
@@ -57,7 +57,7 @@ tmux_wait_for "- Global search unsuccessful -" 5 || tmux_finish
 check "failure message centred" "- Global search unsuccessful -" "$(tmux_text 26 25 30)"
 check "failure message in yellow on black" "fg=93 bg=40" "$(tmux_style 26 25)"
 tmux_wait_gone "- Global search unsuccessful -" 5
-check "status bar back after the failure, entry unchanged" "Num: 1372" "$(status_row)"
+check "status bar back after the failure, entry unchanged" "Num: 1379" "$(status_row)"
 
 tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"

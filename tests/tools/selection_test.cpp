@@ -33,13 +33,26 @@ TEST(DefinitionForm, ClassifiesTheFirstLine) {
 
 TEST(IsDefinition, NeedsAHeadWordAndADefinition) {
   EXPECT_TRUE(IsDefinition({"Afternoon, n.:", "\tThat part of the day we spend worrying."}));
-  EXPECT_TRUE(IsDefinition({"Ambiguity: telling the truth when you don't mean to."}));
+  EXPECT_TRUE(IsDefinition({"Atlanta:", "\tAn entire city surrounded by an airport."}));
+  EXPECT_TRUE(IsDefinition({"Saint, n.: A dead sinner revised and edited."}));
+  // A short term and a colon opening a sentence, or standing over lines at the margin.
+  EXPECT_FALSE(IsDefinition({"Consider the postage stamp: its usefulness is its sticking."}));
+  EXPECT_FALSE(IsDefinition({"Windows Airlines:", "The terminal is very neat and clean."}));
+  EXPECT_FALSE(IsDefinition({"\tTalking Pinhead Blues:", "Oh, I LOST my DOLL."}));
   EXPECT_TRUE(IsDefinition({"kern, v.:", "\t1. To pack type together.  2. A small object."}));
   // A head word alone, a list, a law.
   EXPECT_FALSE(IsDefinition({"Password:"}));
   EXPECT_FALSE(IsDefinition({"Password:", "\t\t-- Somebody"}));
   EXPECT_FALSE(IsDefinition({"Famous last words:", "\t(1) \"Don't worry.\"", "\t(2) \"You?\""}));
   EXPECT_FALSE(IsDefinition({"Murphy's Law:", "\tIf anything can go wrong, it will."}));
+  EXPECT_FALSE(IsDefinition({"Hindsight is always 20:20."}));
+  EXPECT_FALSE(IsDefinition({"TIPS FOR PERFORMERS:", "\tThere is no music in space."}));
+  EXPECT_FALSE(IsDefinition({"This login session: $13.99"}));
+  EXPECT_FALSE(IsDefinition({"Dear Miss Manners:", "\tMy teacher says one must never."}));
+  EXPECT_FALSE(IsDefinition({"Mike:   \"The Fourth Dimension?\"", "Bernie: \"Nobody ever.\""}));
+  EXPECT_FALSE(
+      IsDefinition({"The Great Movie Posters:", "", "HOT STEEL!", "\t\t-- The Cycle (1969)", "",
+                    "TWO GREAT HORRORS!", "\t\t-- I Eat (1971)"}));
   EXPECT_EQ(HeadWord("Absentee, n.:"), "absentee");
   EXPECT_EQ(HeadWord("\tAcceptance testing: An attempt"), "acceptance testing");
 }
@@ -99,6 +112,8 @@ TEST(IsSingleVoice, OnlyOneUnnamedSpeaker) {
       {{"I used to have a drinking problem.", "Now I drink only on weekdays."}, true},
       {{"<Mercury> Knghtbrd: I'd love to see support for it.", "<Knghtbrd> you're on."}, false},
       {{"Norm:  Hey, everybody.", "All:   NORM!"}, false},
+      {{"Humor in the Court:", "Q.  What is your brother-in-law's name?", "A.  Borofkin."}, false},
+      {{"Atlanta:", "\tAn entire city surrounded by an airport."}, true},
       {{"Who cares if its twenty below?        -- Linus Torvalds"}, false},
       {{"World Domination, of course.", "\t\t-- Linus Torvalds"}, false},
       {{"Murphy's Laws:", "\t(1) If anything can go wrong, it will."}, false},
@@ -109,6 +124,12 @@ TEST(IsSingleVoice, OnlyOneUnnamedSpeaker) {
       {{"Windows without the X is like making love without a partner.", "(By Madsen Wikholm)"},
        false},
       {{"The untrained mind has made a formal commitment.", "- Steve Allen, comedian"}, false},
+      {{"Hoping to goodness is not theologically sound. - Peanuts"}, false},
+      {{"How do I type it in a GUI?", "(Discussion in comp.os.linux.misc", "on interfaces.)"},
+       false},
+      {{"Fifth Law of Applied Terror:", "\tIf you are given an open-book exam, you forget it."},
+       false},
+      {{"A minus - Sign of the times - is what I got."}, true},
       {{"On a tous un peu peur de l'amour.", "\t[One is always a little afraid of love,",
         "\t all the same.]"},
        false},

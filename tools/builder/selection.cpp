@@ -90,7 +90,8 @@ const std::array<std::vector<std::string_view>, kThemeCount> kLooseIdioms = {{
      "loves company",    "for the love of", "love of money", "labor of love", "labour of love",
      "love/hate",        "loving linux",    "love linux",    "love unix",     "love perl",
      "love my computer", "nature lover",    "animal lover",  "dog lover",     "music lover",
-     "lover of",         "kiss your",       "kiss the sky",  "kiss of death", "kiss principle"},
+     "lover of",         "kiss your",       "kiss the sky",  "kiss of death", "kiss principle",
+     "passion for"},
     {"married to the job", "wedded to", "engaged in"},
 }};
 const std::array<const std::vector<WordPattern>*, kThemeCount> kThemeWords = {
@@ -107,6 +108,7 @@ const std::vector<WordPattern> kQuotedFigures = {
     {"zsa zsa", true},     {"dangerfield", true},    {"youngman", true}, {"franklin", true},
     {"thoreau", true},     {"emerson", true},        {"benchley", true}, {"zappa", true},
     {"chesterton", true},  {"shaw", true},           {"dilbert", true},  {"calvin", true},
+    {"nasrudin", true},    {"peanuts", true},
 };
 // Cookie files whose every text is some named speaker's or writer's: a character, a
 // chat channel, an author's books.
@@ -169,8 +171,9 @@ bool IsSpeakerLabel(const std::string& line) {
   const std::size_t first = TextStart(line);
   if (line[first] == '<') return true;
   const std::string_view label = std::string_view(line).substr(first, text - first);
-  return std::isupper(static_cast<unsigned char>(line[first])) &&
-         label.find(':') != std::string_view::npos;
+  if (!std::isupper(static_cast<unsigned char>(line[first])) || text >= line.size()) return false;
+  // "Norm:  Hey", or the "Q." and "A." of a transcript.
+  return label.find(':') != std::string_view::npos || (label.size() >= 2 && label[1] == '.');
 }
 
 // A short "Name:" or "QOTD:" that opens a line, up to its colon, or 0.
@@ -237,8 +240,35 @@ DefinitionForm DefinitionFormOf(const std::string& first_line) {
 }
 
 bool IsDefinition(const std::vector<std::string>& lines) {
-  if (lines.empty() || DefinitionFormOf(lines[0]) < kTerm) return false;
+  if (lines.empty() || lines[0].empty() || lines[0][0] == ' ' || lines[0][0] == '\t') return false;
+  const DefinitionForm form = DefinitionFormOf(lines[0]);
+  if (form < kTerm) return false;
+  // A term without its part of speech is a head word only when it stands alone above its
+  // indented definition ("Atlanta:"); "Consider the postage stamp: its ..." is a sentence.
+  if (form == kTerm && (lines[0].back() != ':' || lines.size() < 2 || lines[1].empty() ||
+                        (lines[1][0] != ' ' && lines[1][0] != '\t'))) {
+    return false;
+  }
   const std::size_t colon = lines[0].find(':');
+  // "Hindsight is always 20:20." holds a time, not a term; "Dear Miss Manners:" opens a
+  // letter.
+  if (colon + 1 < lines[0].size() &&
+      std::isdigit(static_cast<unsigned char>(lines[0][colon + 1]))) {
+    return false;
+  }
+  if (HeadWord(lines[0]).starts_with("dear ")) return false;
+  // "TIPS FOR PERFORMERS:" heads a list; "This login session: $13.99" states a price.
+  const std::string head = lines[0].substr(TextStart(lines[0]), colon - TextStart(lines[0]));
+  if (head.find(' ') != std::string::npos && std::none_of(head.begin(), head.end(), [](char c) {
+        return std::islower(static_cast<unsigned char>(c));
+      })) {
+    return false;
+  }
+  const std::size_t after = lines[0].find_first_not_of(' ', colon + 1);
+  if (after != std::string::npos &&
+      (lines[0][after] == '$' || std::isdigit(static_cast<unsigned char>(lines[0][after])))) {
+    return false;
+  }
   bool body = colon != std::string::npos &&
               !LettersAndDigits(std::string_view(lines[0]).substr(colon + 1)).empty();
   const std::vector<bool> attributions = AttributionLines(lines);
@@ -251,9 +281,14 @@ bool IsDefinition(const std::vector<std::string>& lines) {
     if (in_attribution) continue;
     body = true;
     if (LabelEnd(lines[i]) > 0) ++labelled;
+    // A dialogue ("Mike:  ...", "Bernie: ...") is no definition.
+    if (IsSpeakerLabel(lines[i])) return false;
   }
-  // A numbered run of items is a list ("Famous last words:"), not a definition.
-  return body && labelled < 2;
+  // A numbered run of items is a list ("Famous last words:"), and a run of attributed
+  // items a collection ("The Great Movie Posters:"), not a definition.
+  const int attributed =
+      static_cast<int>(std::count(attributions.begin(), attributions.end(), true));
+  return body && labelled < 2 && attributed < 2;
 }
 
 std::string HeadWord(const std::string& first_line) {
@@ -331,6 +366,24 @@ bool IsSingleVoice(const std::vector<std::string>& lines) {
       return false;
     }
   }
+  // "... sound. - Peanuts", "... got out. -Arthur Baer": a single dash before a name.
+  for (const std::string& line : lines) {
+    for (std::size_t at = line.find(" -"); at != std::string::npos; at = line.find(" -", at + 1)) {
+      std::size_t name = at + 2;
+      while (name < line.size() && line[name] == ' ') ++name;
+      if (at > 0 && EndsSentence(TrimRight(line.substr(0, at))) && name < line.size() &&
+          std::isupper(static_cast<unsigned char>(line[name]))) {
+        return false;
+      }
+    }
+  }
+  // A note in parentheses closing the text gives its source.
+  const std::vector<Paragraph> paragraphs = SplitParagraphs(lines);
+  if (!paragraphs.empty() && !paragraphs.back().lines.empty() && lines.back().back() == ')' &&
+      paragraphs.back().lines[0][TextStart(paragraphs.back().lines[0])] == '(' &&
+      LabelEnd(paragraphs.back().lines[0]) == 0) {
+    return false;
+  }
   const std::string_view last = std::string_view(lines.back()).substr(TextStart(lines.back()));
   if (last.size() > 2 && last.front() == '(' && last.back() == ')' &&
       std::isupper(static_cast<unsigned char>(last[1]))) {
@@ -339,6 +392,10 @@ bool IsSingleVoice(const std::vector<std::string>& lines) {
   const std::string lower = EntryLower(lines);
   for (std::string_view s : kNamedSayings) {
     if (lower.find(s) != std::string::npos) return false;
+  }
+  // "Fifth Law of Applied Terror:", "the four constant Laws of Frisbee": a law with a name.
+  if (lower.find("law of ") != std::string::npos || lower.find("laws of ") != std::string::npos) {
+    return false;
   }
   if (Mentions(lower, kQuotedFigures)) return false;
   // A text that is one quotation from end to end is somebody's words.
