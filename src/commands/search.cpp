@@ -91,8 +91,11 @@ void FindCommand(CommandContext& program) {
   console.PutText(kSearchingColumn, kMessageRow, kPlainAttr, "Searching (    )");
 
   // Each entry is decoded here already upper-cased, so no line is copied or upper-cased a
-  // second time; EntryLines keeps CurrentEntry until a match is shown.
-  EntryLineArray upper;
+  // second time, and with its lines joined by a character the pattern lacks, so that one
+  // pass finds the first line that holds the pattern and the leftmost place in it, just as
+  // testing the lines one by one would. EntryLines keeps CurrentEntry until a match is shown.
+  JoinedEntry upper;
+  const char separator = pattern.Separator();
   bool found = false;
   bool first_pass = true;
   std::uint8_t match_position = 0;
@@ -133,11 +136,20 @@ void FindCommand(CommandContext& program) {
       if (search.SearchCursor > last_entry) break;
     }
 
-    const std::uint8_t line_count = LoadEntryUpperCase(corpus, search.SearchCursor, upper);
-    while (!found && search.SearchLineCursor < line_count) {
-      ++search.SearchLineCursor;
-      match_position = pattern.Find(upper[search.SearchLineCursor].view());
-      found = match_position > 0;
+    LoadEntryUpperCase(corpus, search.SearchCursor, separator, upper);
+    if (search.SearchLineCursor < upper.LineCount) {
+      const std::size_t from = upper.starts[search.SearchLineCursor + 1];
+      const std::size_t at = pattern.FindIn(
+          std::string_view(upper.chars.data() + from, upper.starts[upper.LineCount + 1] - from));
+      if (at == std::string_view::npos) {
+        search.SearchLineCursor = upper.LineCount;
+      } else {
+        int line = search.SearchLineCursor + 1;
+        while (upper.starts[line + 1] <= from + at) ++line;
+        search.SearchLineCursor = static_cast<std::uint16_t>(line);
+        match_position = static_cast<std::uint8_t>(from + at - upper.starts[line] + 1);
+        found = true;
+      }
     }
   }
 

@@ -97,4 +97,13 @@ bool ConvertNumber(std::string_view text, std::int32_t& number) {
   return true;
 }
 
+char SubstringSearch::Separator() const {
+  // A pattern holds at most 255 characters, so some code is always free.
+  std::array<bool, 256> used{};
+  for (std::size_t i = 0; i < pattern_.size(); ++i) used[pattern_[i]] = true;
+  int c = '\r';
+  while (used[static_cast<std::size_t>(c)]) c = (c + 1) % 256;
+  return static_cast<char>(c);
+}
+
 }  // namespace quillory

@@ -125,6 +125,12 @@ class SubstringSearch {
   explicit SubstringSearch(std::string_view pattern);
   // FindSubstring(pattern, text), with the same result.
   std::uint8_t Find(std::string_view text) const;
+  // The 0-based offset of the leftmost occurrence in `text`, of any length (nothing is
+  // cut), or npos; npos for an empty pattern or text.
+  std::size_t FindIn(std::string_view text) const;
+  // A character that the pattern does not hold: no occurrence can run across it, so lines
+  // joined by it are searched in one pass with the results of searching them one by one.
+  char Separator() const;
 
  private:
   ShortString pattern_;
@@ -133,19 +139,23 @@ class SubstringSearch {
 };
 
 inline std::uint8_t SubstringSearch::Find(std::string_view text) const {
-  text = text.substr(0, 255);
+  const std::size_t at = FindIn(text.substr(0, 255));
+  return at == std::string_view::npos ? 0 : static_cast<std::uint8_t>(at + 1);
+}
+
+inline std::size_t SubstringSearch::FindIn(std::string_view text) const {
+  constexpr std::size_t kNone = std::string_view::npos;
   const std::size_t m = pattern_.size();
   const std::size_t n = text.size();
-  if (m == 0 || n == 0) return 0;
+  if (m == 0 || n == 0) return kNone;
 
   if (m == 1) {
     const void* hit = std::memchr(text.data(), pattern_[0], n);
-    return hit == nullptr
-               ? 0
-               : static_cast<std::uint8_t>(static_cast<const char*>(hit) - text.data() + 1);
+    return hit == nullptr ? kNone
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
   }
 
-  if (n < m) return 0;
+  if (n < m) return kNone;
   auto at = [](std::string_view s, std::size_t pos) {  // 1-based, as the positions below
     return static_cast<std::uint8_t>(s[pos - 1]);
   };
@@ -158,17 +168,17 @@ inline std::uint8_t SubstringSearch::Find(std::string_view text) const {
     // makes the search about twice as fast, with the same shifts.
     while (skip_table_[at(text, k)] == m) {
       k += m;
-      if (k > n) return 0;
+      if (k > n) return kNone;
     }
     std::size_t s = skip_table_[at(text, k)];
     if (s == 0) {
       std::size_t i = 0;
       while (i < m && at(pattern, m - i) == at(text, k - i)) ++i;
-      if (i == m) return static_cast<std::uint8_t>(k - m + 1);
+      if (i == m) return k - m;
       s = 1;
     }
     k += s;
-    if (k > n) return 0;
+    if (k > n) return kNone;
   }
 }
 

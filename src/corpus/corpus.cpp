@@ -65,17 +65,37 @@ void BuildExpansions(CorpusState& corpus) {
   }
 }
 
+// Where DecodeLines writes: Begin(l) gives room for the 80 characters of line l, End(l,
+// length) closes it.
+struct EntryLinesSink {
+  EntryLineArray& lines;
+  char* Begin(std::uint8_t l) { return lines[l].data(); }
+  void End(std::uint8_t l, std::size_t length) { lines[l].set_size(length); }
+};
+
+struct JoinedEntrySink {
+  JoinedEntry& entry;
+  char* Begin(std::uint8_t l) { return entry.chars.data() + entry.starts[l]; }
+  void End(std::uint8_t l, std::size_t length) {
+    const std::size_t end = entry.starts[l] + length;
+    entry.chars[end] = entry.separator;
+    entry.starts[l + 1] = static_cast<std::uint16_t>(end + 1);
+  }
+};
+
 // Decodes entry n through `chars` (one of the decode table's expansions) straight into
-// lines 1.. of `lines` and returns the number of the last line. Only lines 1..that number
+// the sink's lines 1.. and returns the number of the last line. Only lines 1..that number
 // are written, and only inside their 80 characters.
-std::uint8_t DecodeLines(const CorpusState& corpus, const DecodeTable& table,
+template <class Sink>
+std::uint8_t DecodeLines(const CorpusState& corpus,
                          const std::array<std::array<char, DecodeTable::kWidth>, 256>& chars,
-                         std::uint16_t n, EntryLineArray& lines) {
+                         std::uint16_t n, Sink sink) {
+  const DecodeTable& table = corpus.decode_table;
   const EntryLocation at = LocateEntry(corpus, n);
   const CorpusData& data = *corpus.data;
   const std::span<const std::uint8_t> text = data.volumes[at.volume - 1];
   std::uint8_t count = 1;
-  char* out = lines[1].data();
+  char* out = sink.Begin(1);
   std::size_t length = 0;
   // The Volume's end stands in for a missing terminator.
   const std::uint8_t* end = text.data() + text.size();
@@ -86,11 +106,11 @@ std::uint8_t DecodeLines(const CorpusState& corpus, const DecodeTable& table,
     // One test per code for the two bytes that end something (a CR or the terminator).
     if (stored == DecodeTable::kEnds) [[unlikely]] {
       if (b == kTerminator) break;
-      lines[count].set_size(length);
+      sink.End(count, length);
       // A 25th line break has nowhere to go: the entry ends on line 25.
       if (count == kMaxEntryLines) return count;
       ++count;
-      out = lines[count].data();
+      out = sink.Begin(count);
       length = 0;
       continue;
     }
@@ -106,7 +126,7 @@ std::uint8_t DecodeLines(const CorpusState& corpus, const DecodeTable& table,
       length += kept;
     }
   }
-  lines[count].set_size(length);
+  sink.End(count, length);
   return count;
 }
 
@@ -184,13 +204,15 @@ void ClearEntryLines(CorpusState& corpus) {
 
 void LoadEntry(CorpusState& corpus, std::uint16_t n) {
   ClearEntryLines(corpus);
-  const DecodeTable& table = corpus.decode_table;
-  corpus.LineCount = DecodeLines(corpus, table, table.chars, n, corpus.EntryLines);
+  corpus.LineCount =
+      DecodeLines(corpus, corpus.decode_table.chars, n, EntryLinesSink{corpus.EntryLines});
 }
 
-std::uint8_t LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, EntryLineArray& lines) {
-  const DecodeTable& table = corpus.decode_table;
-  return DecodeLines(corpus, table, table.upper_chars, n, lines);
+void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
+                        JoinedEntry& entry) {
+  entry.separator = separator;
+  entry.starts[1] = 0;
+  entry.LineCount = DecodeLines(corpus, corpus.decode_table.upper_chars, n, JoinedEntrySink{entry});
 }
 
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry) {

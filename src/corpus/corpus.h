@@ -57,6 +57,21 @@ struct DecodeTable {
 // Lines 1..25 of a decoded entry (index 0 unused).
 using EntryLineArray = std::array<LineString, kMaxEntryLines + 1>;
 
+// An entry as the search reads it: lines 1..LineCount back to back in `chars`, each
+// followed by the separator. Line l stands at chars[starts[l]] and is
+// starts[l + 1] - starts[l] - 1 characters long.
+struct JoinedEntry {
+  static constexpr std::size_t kRoom = kMaxEntryLines * (kMaxLineLength + 1);
+  std::array<char, kRoom> chars;
+  std::array<std::uint16_t, kMaxEntryLines + 2> starts;  // [1..LineCount + 1]
+  std::uint8_t LineCount;
+  char separator;
+  // Line l (1..LineCount) without its separator.
+  std::string_view Line(int l) const {
+    return {chars.data() + starts[l], static_cast<std::size_t>(starts[l + 1] - starts[l] - 1)};
+  }
+};
+
 struct CorpusState {
   const CorpusData* data = nullptr;
   DecodeTable decode_table;
@@ -104,10 +119,11 @@ void ClearEntryLines(CorpusState& corpus);
 // decode table of AttachCorpus. A broken collection never makes it write outside EntryLines
 // or read past its Volume.
 void LoadEntry(CorpusState& corpus, std::uint16_t n);
-// Decodes entry n as LoadEntry does but with a..z turned into A..Z, into lines[1..count],
-// and returns count (the LineCount LoadEntry would give); the other lines are left as they
-// are and EntryLines is not touched. The search reads every entry this way.
-std::uint8_t LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, EntryLineArray& lines);
+// Decodes entry n as LoadEntry does but with a..z turned into A..Z, into `entry`, each
+// line followed by `separator`; EntryLines is not touched. The search reads every entry
+// this way.
+void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
+                        JoinedEntry& entry);
 
 // Section 1..10 that holds `entry`, and that section's first and last EntryNumber.
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry);

@@ -292,6 +292,27 @@ TEST(SearchMarkTest, FindAndRepeatMarkEachMatchInTurn) {
   }
 }
 
+// A text that runs from the end of one line into the next is not in either line; the
+// first entry that holds it within one line is shown, marked where it stands.
+TEST(SearchMarkTest, TextAcrossALineBreakIsNotAMatch) {
+  std::vector<std::vector<std::string>> entries;
+  for (int k = 1; k <= 12; ++k) entries.push_back({"Filler text of entry " + std::to_string(k)});
+  entries[2 - 1] = {"a pin", "cushion on line three"};
+  entries[5 - 1] = {"first line", "my pincushion"};
+  const FixtureCorpus corpus = FixtureCorpus::Simple(entries);
+  SearchRun run(corpus);
+  run.Run(From(1) + "Fpincushion\r\r");
+  EXPECT_EQ(run.driver.program.viewer.CurrentEntry, 5);
+  EXPECT_EQ(run.driver.program.search.SearchLineCursor, 3);
+  const Screen& screen = run.driver.screen();
+  const auto place = FindOnPage(screen, "my pincushion");
+  ASSERT_TRUE(place.has_value()) << screen.Text();
+  const std::uint8_t highlight = run.driver.program.viewer.HighlightAttr;
+  EXPECT_TRUE(test::AreaAttrIs(screen, place->first + 3, place->second, place->first + 12,
+                               place->second, highlight));
+  EXPECT_EQ(CountAttrOnPage(screen, highlight), 10);
+}
+
 // The polls come at entries 10, 20 and 30 only, and each one first shows the counter that
 // the previous one wrote.
 TEST(SearchProgressTest, PollsEveryTenthEntryAndShowsCounter) {

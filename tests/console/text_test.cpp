@@ -117,6 +117,26 @@ TEST(SubstringSearchTest, OneSearchOverManyTextsAgreesWithFindSubstring) {
   }
 }
 
+// FindIn searches texts of any length, and the separator is a code the pattern lacks.
+TEST(SubstringSearchTest, FindInHasNoLengthLimitAndSeparatorIsNotInThePattern) {
+  const std::string text = std::string(1000, '.') + "NEEDLE";
+  EXPECT_EQ(SubstringSearch("NEEDLE").FindIn(text), 1000u);
+  EXPECT_EQ(SubstringSearch("E").FindIn(text), 1001u);
+  EXPECT_EQ(SubstringSearch("NEEDLES").FindIn(text), std::string_view::npos);
+  EXPECT_EQ(SubstringSearch("").FindIn(text), std::string_view::npos);
+
+  std::string every_but_one;
+  for (int c = 0; c < 255; ++c) {
+    if (c != 200) every_but_one.push_back(static_cast<char>(c));
+  }
+  for (const std::string& pattern : {std::string("AB"), std::string("\r\x0E"), every_but_one}) {
+    const char separator = SubstringSearch(pattern).Separator();
+    EXPECT_EQ(pattern.find(separator), std::string::npos)
+        << int{static_cast<unsigned char>(separator)};
+  }
+  EXPECT_EQ(SubstringSearch(every_but_one).Separator(), static_cast<char>(200));
+}
+
 TEST(FindSubstringTest, ComparesAllEightBitCodesExactly) {
   const std::string text = "\x01\xFF\x80\xC4\xC4";
   EXPECT_EQ(FindSubstring("\xC4\xC4", text), 4);

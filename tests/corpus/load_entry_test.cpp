@@ -19,8 +19,8 @@ std::vector<std::string> Lines(const CorpusState& corpus) {
   return lines;
 }
 
-// LoadEntryUpperCase of entry n gives LoadEntry's lines upper-cased and its LineCount,
-// writes no line after that count, and leaves EntryLines as they were.
+// LoadEntryUpperCase of entry n gives LoadEntry's LineCount and lines upper-cased, back to
+// back, each followed by the separator, and leaves EntryLines as they were.
 void ExpectUpperCaseDecodeMatches(CorpusState& corpus, std::uint16_t n) {
   LoadEntry(corpus, n);
   std::vector<std::string> expected;
@@ -30,16 +30,19 @@ void ExpectUpperCaseDecodeMatches(CorpusState& corpus, std::uint16_t n) {
   LoadEntry(corpus, n == 1 ? 2 : 1);
   const CorpusState before = corpus;
 
-  EntryLineArray lines;
-  lines.fill(LineString("untouched"));
-  const std::uint8_t count = LoadEntryUpperCase(corpus, n, lines);
-  ASSERT_EQ(count, line_count) << "entry " << n;
-  std::vector<std::string> got;
-  for (int l = 1; l <= count; ++l) got.push_back(lines[l].str());
-  EXPECT_EQ(got, expected) << "entry " << n;
-  for (int l = count + 1; l <= kMaxEntryLines; ++l)
-    EXPECT_EQ(lines[l], "untouched") << "line " << l;
-  EXPECT_EQ(lines[0], "untouched");
+  // A separator that also occurs in the text does no harm to the layout.
+  for (const char separator : {'\r', 'X'}) {
+    JoinedEntry entry;
+    LoadEntryUpperCase(corpus, n, separator, entry);
+    ASSERT_EQ(entry.LineCount, line_count) << "entry " << n;
+    EXPECT_EQ(entry.starts[1], 0);
+    std::vector<std::string> got;
+    for (int l = 1; l <= entry.LineCount; ++l) {
+      got.emplace_back(entry.Line(l));
+      EXPECT_EQ(entry.chars[entry.starts[l + 1] - 1], separator) << "line " << l;
+    }
+    EXPECT_EQ(got, expected) << "entry " << n;
+  }
   EXPECT_EQ(corpus.LineCount, before.LineCount);
   EXPECT_EQ(corpus.EntryLines, before.EntryLines);
 }
