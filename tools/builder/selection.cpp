@@ -609,9 +609,38 @@ std::uint64_t SectionKey(const Candidate* c, int section) {
   return Mix(c->hash + static_cast<std::uint64_t>(section) * 0x9e3779b97f4a7c15ull);
 }
 
+// The first `count` candidates of `ordered`, never more than kMaxSameOpening with the same
+// opening words, under the largest size cap that keeps their mean stored size within
+// `target_mean` (the smallest cap that still gives `count` when none does); empty when
+// `ordered` cannot give `count` at all. Long texts give way to shorter ones only as far as
+// the Volumes need.
+std::vector<Candidate*> FirstUnderSizeCap(const std::vector<Candidate*>& ordered, std::size_t count,
+                                          std::size_t target_mean) {
+  std::vector<std::size_t> caps;
+  for (const Candidate* c : ordered) caps.push_back(c->stored);
+  std::sort(caps.begin(), caps.end());
+  caps.erase(std::unique(caps.begin(), caps.end()), caps.end());
+  std::vector<Candidate*> best;
+  for (auto cap = caps.rbegin(); cap != caps.rend(); ++cap) {
+    std::vector<Candidate*> chosen;
+    std::size_t total = 0;
+    std::map<std::string, int> openings;
+    for (Candidate* c : ordered) {
+      if (chosen.size() == count) break;
+      if (c->stored > *cap) continue;
+      if (++openings[c->key.substr(0, kOpeningLetters)] > kMaxSameOpening) continue;
+      chosen.push_back(c);
+      total += c->stored;
+    }
+    if (chosen.size() < count) break;
+    best = std::move(chosen);
+    if (total <= target_mean * count) break;
+  }
+  return best;
+}
+
 // The best candidates of a themed section: those whose strongest theme it is first, then
-// by score in steps of two points, the shorter first within a step, never more than
-// kMaxSameOpening with the same opening words.
+// by score in steps of two points, the shorter first within a step (see FirstUnderSizeCap).
 std::vector<Candidate*> ChooseThemed(std::vector<Candidate*> pool, std::size_t count, Theme theme,
                                      std::size_t target_mean, int section) {
   auto primary = [theme](const Candidate* c) {
@@ -626,34 +655,11 @@ std::vector<Candidate*> ChooseThemed(std::vector<Candidate*> pool, std::size_t c
     if (a->stored != b->stored) return a->stored < b->stored;
     return SectionKey(a, section) < SectionKey(b, section);
   });
-  // The largest size cap that keeps the mean within the target: long stories give way to
-  // shorter texts only as far as the Volumes need.
-  std::vector<std::size_t> caps;
-  for (const Candidate* c : pool) caps.push_back(c->stored);
-  std::sort(caps.begin(), caps.end());
-  caps.erase(std::unique(caps.begin(), caps.end()), caps.end());
-  std::vector<Candidate*> best;
-  for (auto cap = caps.rbegin(); cap != caps.rend(); ++cap) {
-    std::vector<Candidate*> chosen;
-    std::size_t total = 0;
-    std::map<std::string, int> openings;
-    for (Candidate* c : pool) {
-      if (chosen.size() == count) break;
-      if (c->stored > *cap) continue;
-      if (++openings[c->key.substr(0, kOpeningLetters)] > kMaxSameOpening) continue;
-      chosen.push_back(c);
-      total += c->stored;
-    }
-    if (chosen.size() < count) break;
-    best = std::move(chosen);
-    if (total <= target_mean * count) break;
-  }
-  return best;
+  return FirstUnderSizeCap(pool, count, target_mean);
 }
 
-// A sample of an assorted pool, in a shuffled order of its own for each section: the
-// largest size cap whose first `count` candidates keep the mean within the target; the
-// shortest ones when none does.
+// A sample of an assorted pool, in a shuffled order of its own for each section (see
+// FirstUnderSizeCap).
 std::vector<Candidate*> ChooseAssorted(std::vector<Candidate*> pool, std::size_t count,
                                        std::size_t target_mean, int section) {
   std::sort(pool.begin(), pool.end(), [section](const Candidate* a, const Candidate* b) {
@@ -661,27 +667,7 @@ std::vector<Candidate*> ChooseAssorted(std::vector<Candidate*> pool, std::size_t
     const auto kb = SectionKey(b, section);
     return ka != kb ? ka < kb : a->position < b->position;
   });
-  std::vector<std::size_t> caps;
-  for (const Candidate* c : pool) caps.push_back(c->stored);
-  std::sort(caps.begin(), caps.end());
-  caps.erase(std::unique(caps.begin(), caps.end()), caps.end());
-  std::vector<Candidate*> best;
-  for (auto cap = caps.rbegin(); cap != caps.rend(); ++cap) {
-    std::vector<Candidate*> chosen;
-    std::size_t total = 0;
-    std::map<std::string, int> openings;
-    for (Candidate* c : pool) {
-      if (chosen.size() == count) break;
-      if (c->stored > *cap) continue;
-      if (++openings[c->key.substr(0, kOpeningLetters)] > kMaxSameOpening) continue;
-      chosen.push_back(c);
-      total += c->stored;
-    }
-    if (chosen.size() < count) break;
-    best = chosen;
-    if (total <= target_mean * count) return best;
-  }
-  return best;
+  return FirstUnderSizeCap(pool, count, target_mean);
 }
 
 }  // namespace
