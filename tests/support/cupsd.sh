@@ -28,6 +28,13 @@ cupsd_require() {
   fi
 }
 
+# cupsd_setup: what a test using the server begins with: cupsd_require, then cupsd_start,
+# exiting with 1 (failed) when the server does not come up.
+cupsd_setup() {
+  cupsd_require
+  cupsd_start || exit 1
+}
+
 # cupsd_fail MESSAGE: says why the server could not be brought up, with its error log.
 cupsd_fail() {
   echo "cupsd.sh: $*" >&2

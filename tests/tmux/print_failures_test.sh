@@ -9,8 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/lib.sh"
 source "$here/../support/cupsd.sh"
-cupsd_require
-cupsd_start || exit 1
+cupsd_setup
 
 not_ready="Printer not ready.  Press Esc."
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

@@ -7,11 +7,9 @@ set -u
 quillory=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-
 source "$here/lib.sh"
 source "$here/../support/cupsd.sh"
-cupsd_require
-cupsd_start || exit 1
+cupsd_setup
 
 reference="$TMUX_LIB_ROOT/reference.txt"
 
