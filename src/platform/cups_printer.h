@@ -18,6 +18,7 @@ class CupsPrinter {
 
   // `library` is the file name dlopen is given when the printer is first used.
   explicit CupsPrinter(std::string library = std::string(kLibrary));
+  // Leaves a loaded library loaded: libcups keeps state of its own for the process.
   ~CupsPrinter();
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;

@@ -60,6 +60,8 @@ struct KeySequence {
   KeyCodes codes;
 };
 
+// Turns the bytes read from a terminal into key codes, holding an incomplete escape
+// sequence or UTF-8 character until more bytes or a timeout settle it.
 class KeyParser {
  public:
   // `sequences`: the keys the terminal is known to send; of two entries with the same bytes
@@ -76,7 +78,8 @@ class KeyParser {
   // True when bytes are held that more bytes or a timeout will settle.
   bool Waiting() const { return !held_.empty(); }
 
-  // Key codes ready for the program, oldest first.
+  // Key codes ready for the program, oldest first: whether there is one, how many, and the
+  // oldest one, removed (0 when there is none).
   bool HasCode() const { return !codes_.empty(); }
   std::size_t CodeCount() const { return codes_.size(); }
   std::uint8_t TakeCode();
@@ -91,7 +94,9 @@ class KeyParser {
   std::size_t SettleEscape(std::string_view rest, bool timed_out);
   // The same for `rest` starting with any other byte.
   std::size_t SettleCharacter(std::string_view rest, bool timed_out);
+  // Queues a key's codes for the program.
   void Deliver(const KeyCodes& codes);
+  // Queues a typed character's codes, or notes a repaint for Ctrl-L.
   void DeliverCharacter(char32_t character);
 
   std::vector<KeySequence> sequences_;  // sorted by bytes, one entry per byte string

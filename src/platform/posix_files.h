@@ -30,9 +30,11 @@ class PosixFiles {
   // Releases the descriptor; false when the close reported an error.
   bool Close(FileHandle file);
 
+  // The folder relative names are taken in (empty: the working directory).
   const std::filesystem::path& base() const { return base_; }
 
  private:
+  // `name` as the path to open: inside base() unless it is absolute or base() is empty.
   std::string Resolve(std::string_view name) const;
   std::filesystem::path base_;
 };

@@ -26,6 +26,8 @@ struct PrintedJob {
 
 class ScriptedPlatform : public Platform {
  public:
+  // A platform of display `kind` whose command line holds `arguments`, with no keys queued and
+  // a fresh temporary folder for its files.
   explicit ScriptedPlatform(DisplayKind kind = DisplayKind::kColour,
                             std::vector<std::string> arguments = {});
   ~ScriptedPlatform() override;  // removes the temporary folder
@@ -45,9 +47,11 @@ class ScriptedPlatform : public Platform {
   // Called at the start of every KeyWaiting, before it looks at the queue; lets a test
   // make keys arrive while a long loop polls. The argument is the number of the poll (1-based).
   std::function<void(ScriptedPlatform&, int poll)> on_key_waiting;
+  // How many times KeyWaiting has been called.
   int key_waiting_polls() const { return polls_; }
 
   // --- Clock ---
+  // The clock, which only Pause moves on; and every Pause's milliseconds, in order.
   std::int64_t now_ms() const { return now_ms_; }
   const std::vector<int>& pauses() const { return pauses_; }
   // Called at the start of every Pause with the screen as shown during the pause.
@@ -65,6 +69,7 @@ class ScriptedPlatform : public Platform {
   std::vector<PrintedJob> jobs;
 
   // --- Platform ---
+  // The Platform operations (see platform.h) over the script, the folder and `jobs`.
   Screen& screen() override { return screen_; }
   DisplayKind display_kind() const override { return kind_; }
   std::uint8_t ReadKey() override;

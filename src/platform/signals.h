@@ -21,8 +21,9 @@ namespace quillory {
 // SIGINT and SIGTERM to us.
 void InstallSignalHandlers(int terminal_in, int terminal_out);
 
-// What the handlers write to standard output before they end the program (at most 511
-// bytes are kept); empty until set.
+// Sets what the handlers write to the terminal (the `terminal_out` given to
+// InstallSignalHandlers) before they end the program; at most 511 bytes are kept, and
+// nothing is written until it is set.
 void SetTerminalReset(std::string_view reset);
 
 // Gives every signal taken over by InstallSignalHandlers its earlier disposition back and
@@ -33,8 +34,8 @@ void RemoveSignalHandlers();
 // StopSignal) instead of ending the program: for waits whose caller checks the note.
 class StopNotedOnly {
  public:
-  StopNotedOnly();
-  ~StopNotedOnly();
+  StopNotedOnly();   // from here on a stop signal is only noted
+  ~StopNotedOnly();  // and from here on it ends the program again (not nestable)
   StopNotedOnly(const StopNotedOnly&) = delete;
   StopNotedOnly& operator=(const StopNotedOnly&) = delete;
 };

@@ -67,9 +67,9 @@ std::vector<FallbackKey> FallbackKeys();
 // otherwise leave the sequence open and swallow the next key typed.
 std::vector<KeySequence> VtEditingKeys();
 
-// Where the grid goes on a terminal of `lines` x `columns`: grid row `first_row` is shown on
-// terminal row `top` (0-based) and grid column 1 on terminal column `left`. `fits` is false
-// when the terminal is too small to show the grid at all.
+// Where the grid goes on a terminal: grid row `first_row` is shown on terminal row `top`
+// (0-based) and grid column 1 on terminal column `left`. `fits` is false when the terminal is
+// too small to show the grid at all.
 struct GridPlacement {
   bool fits = false;
   int top = 0;
@@ -77,6 +77,8 @@ struct GridPlacement {
   int first_row = 1;
   friend bool operator==(const GridPlacement&, const GridPlacement&) = default;
 };
+
+// Where the grid goes on a terminal of `lines` x `columns`.
 GridPlacement PlaceGrid(int lines, int columns);
 
 // The one-line request shown instead of the grid on a terminal that is too small, with the

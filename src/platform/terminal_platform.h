@@ -22,6 +22,7 @@ class TerminalPlatform : public Platform {
   // Gives the terminal back.
   ~TerminalPlatform() override;
 
+  // The Platform operations (see platform.h) on this terminal, its files and CUPS.
   Screen& screen() override;
   DisplayKind display_kind() const override;
   std::uint8_t ReadKey() override;

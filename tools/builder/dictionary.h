@@ -15,6 +15,7 @@ namespace quillory::builder {
 
 // A string of 2..5 characters packed with its length.
 using StringKey = std::uint64_t;
+// The key of the `length` characters at `s`.
 StringKey MakeStringKey(const unsigned char* s, int length);
 
 // The codes of a Dictionary by string, with the two-character beginnings of its strings
