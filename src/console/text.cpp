@@ -66,6 +66,15 @@ SubstringSearch::SubstringSearch(std::string_view pattern) : pattern_(pattern) {
   skip_table_[pattern_[m - 1]] = 0;
 }
 
+char SubstringSearch::Separator() const {
+  // A pattern holds at most 255 characters, so some code is always free.
+  std::array<bool, 256> used{};
+  for (std::size_t i = 0; i < pattern_.size(); ++i) used[pattern_[i]] = true;
+  int c = '\r';
+  while (used[static_cast<std::size_t>(c)]) c = (c + 1) % 256;
+  return static_cast<char>(c);
+}
+
 bool ConvertNumber(std::string_view text, std::int32_t& number) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -95,15 +104,6 @@ bool ConvertNumber(std::string_view text, std::int32_t& number) {
   if (value > std::numeric_limits<std::int32_t>::max()) return false;
   number = static_cast<std::int32_t>(value);
   return true;
-}
-
-char SubstringSearch::Separator() const {
-  // A pattern holds at most 255 characters, so some code is always free.
-  std::array<bool, 256> used{};
-  for (std::size_t i = 0; i < pattern_.size(); ++i) used[pattern_[i]] = true;
-  int c = '\r';
-  while (used[static_cast<std::size_t>(c)]) c = (c + 1) % 256;
-  return static_cast<char>(c);
 }
 
 }  // namespace quillory
