@@ -78,10 +78,9 @@ class KeyParser {
   // True when bytes are held that more bytes or a timeout will settle.
   bool Waiting() const { return !held_.empty(); }
 
-  // Key codes ready for the program, oldest first: whether there is one, how many, and the
-  // oldest one, removed (0 when there is none).
+  // Key codes ready for the program, oldest first: whether there is one, and the oldest one,
+  // removed (0 when there is none).
   bool HasCode() const { return !codes_.empty(); }
-  std::size_t CodeCount() const { return codes_.size(); }
   std::uint8_t TakeCode();
   // True, once, when a Ctrl-L came since the last call; Ctrl-L gives no key code.
   bool TakeRepaint();

@@ -1,7 +1,7 @@
 // A platform for tests: keys come from a script, pauses advance a virtual clock, files
 // live in a fresh temporary folder, and the printer is a flag and a list of jobs.
-// When the script runs out of keys, ReadKey throws ScriptEnded, which RunScripted()
-// (and any test that drives the program) catches, so a test never hangs.
+// When the script runs out of keys, ReadKey throws ScriptEnded, which a test that drives the
+// program catches (ProgramDriver::Run does), so a test never hangs.
 #pragma once
 
 #include <cstdint>
