@@ -58,11 +58,18 @@ void SetResizeHandler(void (*handler)(int)) {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
+// The running terminal's string capability `name`, or null when its description has none
+// (tigetstr tells an unknown name by (char*)-1).
+const char* StringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
 // Appends a terminfo string without its padding ($<5>): the signal handlers write it
 // raw, where padding would show as text.
 void AppendCapability(std::string& out, const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  const char* value = StringCapability(name);
+  if (value == nullptr) return;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* close = std::strchr(p, '>');
@@ -78,11 +85,7 @@ void AppendCapability(std::string& out, const char* name) {
 // Whether the running terminal's description can address the cursor and clear the screen,
 // without which the grid cannot be drawn.
 bool CanDraw() {
-  const auto present = [](const char* name) {
-    const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1);
-  };
-  return present("cup") && present("clear");
+  return StringCapability("cup") != nullptr && StringCapability("clear") != nullptr;
 }
 
 // The key sequences the terminal description names for the keys that give the program a
@@ -352,8 +355,7 @@ TerminalPlatform::Impl::Input TerminalPlatform::Impl::Take(int timeout_ms) {
   last_look = Clock::now();
   if (polled == 0) return Input::kNothing;
   if (count < 0 && (error == EINTR || error == EAGAIN)) {
-    // A signal: a stop ends the program here, a resize redraws at once.
-    CheckStopSignal();
+    // A signal: a stop has ended the program just above, a resize redraws at once.
     if (window_resized != 0) Render();
     return Input::kInterrupted;
   }
