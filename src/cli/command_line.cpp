@@ -65,11 +65,6 @@ bool ReadSeed(std::string_view text, std::uint64_t& seed) {
   return !text.empty() && error == std::errc() && stop == end;
 }
 
-std::uint16_t LastEntryOfSection(const CorpusState& corpus, int section) {
-  return section < kSectionCount ? static_cast<std::uint16_t>(corpus.SectionTable[section + 1] - 1)
-                                 : corpus.TotalEntries;
-}
-
 std::string_view TrimRight(std::string_view line) {
   while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
   return line;
@@ -121,7 +116,7 @@ std::string SectionsText(const CorpusState& corpus) {
   std::string out;
   for (int s = 1; s <= kSectionCount; ++s) {
     const std::uint16_t first = corpus.SectionTable[s];
-    const int count = LastEntryOfSection(corpus, s) - first + 1;
+    const int count = SectionLastEntry(corpus, first) - first + 1;
     char columns[32];
     std::snprintf(columns, sizeof columns, "%2d %5u %5d  ", s, unsigned{first}, count);
     out += columns;
@@ -252,7 +247,7 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
   if (result.command == ShellCommand::kNone) {
     if (section_given) return UsageError("option '--section' needs '--random' or '--find'");
     if (seed_given) return UsageError("option '--seed' needs '--random'");
-    return result;  // the reader's command line, read as before
+    return result;  // the command line is the full-screen reader's
   }
   if (stray) {
     if (UpperCase(*stray) == "-B") {
@@ -313,9 +308,8 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std
   AttachCorpus(corpus, data);
   const std::uint16_t first =
       command_line.section == 0 ? std::uint16_t{1} : corpus.SectionTable[command_line.section];
-  const std::uint16_t last = command_line.section == 0
-                                 ? corpus.TotalEntries
-                                 : LastEntryOfSection(corpus, command_line.section);
+  const std::uint16_t last =
+      command_line.section == 0 ? corpus.TotalEntries : SectionLastEntry(corpus, first);
 
   switch (command_line.command) {
     case ShellCommand::kNone:
