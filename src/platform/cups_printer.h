@@ -27,8 +27,9 @@ class CupsPrinter {
   // not stopped, accepting jobs, and no printer-state-reason that stops printing.
   bool Ready();
   // Submits `bytes` unchanged as one text/plain job named `title`; true only when the
-  // server took the job whole: every step answered, and the server lists the job afterwards
-  // as neither cancelled nor aborted.
+  // server took the job whole: the job created, the document let in, every byte written and
+  // the finished document answered with success. A job that fails after it was created is
+  // cancelled.
   bool PrintJob(std::string_view title, std::string_view bytes);
 
   // The library's functions the printer uses (defined where they are used).
