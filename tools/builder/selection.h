@@ -36,7 +36,6 @@ struct Candidate {
   std::string lower;  // the text without its attributions, lower-cased, for theme tests
   std::string key;    // NearDuplicateKey
   bool single_voice = false;
-  bool excluded = false;
   bool definition = false;  // a head word and its definition
   std::string head_word;    // lower-cased, for the dictionary's order
   std::array<double, kThemeCount> theme_score{};
