@@ -20,7 +20,7 @@ struct ViewerState {
   std::uint8_t CommandKey = 0;
   bool NoFrame = false;
   std::uint8_t SavedAttr = 0x07;
-  // Colour scheme, chosen by StartUp from the display kind.
+  // Colour scheme, chosen by StartViewer from the display kind.
   std::uint8_t SchemeBright = 15;
   std::uint8_t SchemeBarBack = 4;
   std::uint8_t SchemeNormal = 7;

@@ -13,9 +13,9 @@ cupsd_setup
 
 reference="$TMUX_LIB_ROOT/reference.txt"
 
-tmux_start -e "CUPS_SERVER=$CUPS_SERVER" -e "CUPS_SERVERROOT=$CUPS_SERVERROOT" -- "$quillory"
-tmux_wait_for "- Quillory (1.0) -" || tmux_finish
-tmux_send Escape Down
+tmux_start_past_menu -e "CUPS_SERVER=$CUPS_SERVER" -e "CUPS_SERVERROOT=$CUPS_SERVERROOT" -- \
+  "$quillory"
+tmux_send Down
 tmux_wait_for "Num: 2 "
 
 # The block as T writes it, for comparison.
