@@ -90,7 +90,8 @@ void InstallSignalHandlers(int terminal_in, int terminal_out) {
   signal_state.terminal_in = terminal_in;
   signal_state.terminal_out = terminal_out;
   signal_state.have_modes = tcgetattr(terminal_in, &signal_state.modes) == 0;
-  // No SA_RESTART: a key read in curses must come back with EINTR to see a noted stop.
+  // No SA_RESTART: a wait for the terminal's bytes must come back with EINTR to see a noted
+  // stop.
   for (int signal_number : kStopSignals) Take(signal_number, OnStopSignal, 0, true);
   for (int signal_number : kCrashSignals) {
     Take(signal_number, OnDeadlySignal, SA_RESETHAND | SA_NODEFER, false);

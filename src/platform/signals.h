@@ -4,11 +4,11 @@
 //
 // SIGINT, SIGTERM and SIGHUP end the program at once with status 128 + the signal, whatever
 // it is doing (a blocking open, a print server that does not answer), except while the
-// key-reading loop waits inside curses: there they are only noted, and the loop ends curses
-// the ordinary way. Crash signals and the other deadly ones (SIGQUIT, SIGUSR1, SIGALRM...)
-// restore the terminal and then die of the same signal, so the shell reports 128 + signal.
-// SIGPIPE and SIGXFSZ are ignored, so a write to a closed socket or past the file-size limit
-// fails with EPIPE or EFBIG instead of ending the program.
+// terminal platform waits for bytes from the terminal: there they are only noted, and the
+// platform ends curses the ordinary way. Crash signals and the other deadly ones (SIGQUIT,
+// SIGUSR1, SIGALRM...) restore the terminal and then die of the same signal, so the shell
+// reports 128 + signal. SIGPIPE and SIGXFSZ are ignored, so a write to a closed socket or
+// past the file-size limit fails with EPIPE or EFBIG instead of ending the program.
 #pragma once
 
 #include <string_view>

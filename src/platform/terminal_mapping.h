@@ -45,8 +45,9 @@ constexpr int PairNumber(int fg, int bg) {
 CellLook LookOfAttr(std::uint8_t attr, DisplayKind kind, int palette_size);
 
 // The PC codes one key from curses gives: nothing (count 0) for keys the program has no code
-// for, one character code, or 0 and a scan code for an extended key. `value` is what
-// get_wch stored (or a curses key number), `function_key` whether it is a curses key number.
+// for, one character code, or 0 and a scan code for an extended key. `value` is a curses key
+// number when `function_key` is set (as the terminal platform asks it, for the key strings
+// curses knows), else a typed character (CharacterKey).
 KeyCodes TranslateKey(int value, bool function_key);
 
 // A key sequence to teach curses when the terminal description lacks it, and the curses key
