@@ -10,7 +10,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 export UBSAN_OPTIONS=print_stacktrace=1
 cmake -S . -B build-san -G Ninja -DQUILLORY_WERROR=ON -DQUILLORY_SANITIZE=ON \
-  -DQUILLORY_BUILD_BENCHMARKS=OFF
+  -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_BENCHMARKS=OFF
 cmake --build build-san
 ctest --test-dir build-san --output-on-failure -j "$(nproc)"
 

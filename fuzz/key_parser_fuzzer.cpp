@@ -1,0 +1,178 @@
+// The key parser on arbitrary terminal bytes and escape-delay timeouts. Checked: the codes
+// come as whole keys (a 0 is always followed by its scan code in the same batch); every scan
+// code is one the sequence table gives; no character key is NUL, LF, Ctrl-L or DEL (they
+// become nothing, Enter, a repaint and Backspace); after a timeout nothing is held; how the
+// bytes were split into reads, and when the codes were taken, changes nothing; and bytes
+// without an ESC give exactly their character keys.
+//
+// Input layout:
+//   byte 0      bit 0: UTF-8; bits 1..3: how many sequences of the input's own follow
+//   each such sequence: a byte whose bits 0..2 give its length after the ESC and bits 3..4
+//               what it gives (none, one character, 0 and a scan code), then those bytes and
+//               one code byte (a character or scan code; 0 stands for 1)
+//   then chunks: a byte whose bits 0..6 give the chunk's length and bit 7 a timeout after
+//               it, then the chunk's bytes, read from the terminal at once
+// The table is the platform's fallback sequences (Home, End, the arrows, F1..F10 with their
+// modifiers, the VT editing keys), then the input's own, so those may clash with them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_parser.h"
+#include "platform/keys.h"
+#include "platform/terminal_mapping.h"
+
+namespace quillory {
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "key parser: %s\n", what);
+  std::abort();
+}
+
+struct Chunk {
+  std::string bytes;
+  bool timeout;
+};
+
+struct Outcome {
+  std::vector<std::uint8_t> codes;
+  int repaints = 0;
+};
+
+// Takes every code that is ready; a batch never ends between the halves of an extended key.
+void TakeAll(KeyParser& parser, Outcome& outcome) {
+  bool extended = false;
+  while (parser.HasCode()) {
+    const std::uint8_t code = parser.TakeCode();
+    extended = !extended && code == keys::kExtendedPrefix;
+    outcome.codes.push_back(code);
+  }
+  if (extended) Fail("an extended key split across batches");
+  if (parser.TakeRepaint()) ++outcome.repaints;
+}
+
+// Feeds the chunks as they are, taking the codes after every read and every timeout.
+Outcome ReadInChunks(const std::vector<KeySequence>& table, bool utf8,
+                     const std::vector<Chunk>& chunks) {
+  KeyParser parser(table, utf8);
+  Outcome outcome;
+  for (const Chunk& chunk : chunks) {
+    parser.Feed(chunk.bytes);
+    TakeAll(parser, outcome);
+    if (chunk.timeout) {
+      parser.Timeout();
+      if (parser.Waiting()) Fail("bytes still held after a timeout");
+      TakeAll(parser, outcome);
+    }
+  }
+  parser.Timeout();
+  TakeAll(parser, outcome);
+  return outcome;
+}
+
+// Feeds the same bytes one at a time with the same timeouts, taking codes only at timeouts.
+Outcome ReadByteByByte(const std::vector<KeySequence>& table, bool utf8,
+                       const std::vector<Chunk>& chunks) {
+  KeyParser parser(table, utf8);
+  Outcome outcome;
+  for (const Chunk& chunk : chunks) {
+    for (const char byte : chunk.bytes) parser.Feed(std::string_view(&byte, 1));
+    if (chunk.timeout) {
+      parser.Timeout();
+      TakeAll(parser, outcome);
+    }
+  }
+  parser.Timeout();
+  TakeAll(parser, outcome);
+  return outcome;
+}
+
+}  // namespace
+}  // namespace quillory
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quillory;
+  if (size < 1) return 0;
+  const bool utf8 = (data[0] & 1) != 0;
+  int own = (data[0] >> 1) & 7;
+  std::size_t at = 1;
+
+  std::vector<KeySequence> table;
+  for (const FallbackKey& fallback : FallbackKeys()) {
+    table.push_back({fallback.sequence, TranslateKey(fallback.key, true)});
+  }
+  for (KeySequence& sequence : VtEditingKeys()) table.push_back(std::move(sequence));
+  for (; own > 0 && at < size; --own) {
+    const std::size_t length = data[at] & 7;
+    const int kind = (data[at] >> 3) & 3;
+    ++at;
+    if (at + length + 1 > size) return 0;
+    KeySequence sequence{"\033" + std::string(reinterpret_cast<const char*>(data + at), length),
+                         {}};
+    at += length;
+    const std::uint8_t code = data[at] == 0 ? 1 : data[at];
+    ++at;
+    if (kind == 1) sequence.codes = KeyCodes{1, {code, 0}};
+    if (kind >= 2) sequence.codes = KeyCodes{2, {keys::kExtendedPrefix, code}};
+    table.push_back(sequence);
+  }
+  std::set<std::uint8_t> scan_codes;
+  std::set<std::uint8_t> own_characters;
+  for (const KeySequence& sequence : table) {
+    if (sequence.codes.count == 2) scan_codes.insert(sequence.codes.codes[1]);
+    if (sequence.codes.count == 1) own_characters.insert(sequence.codes.codes[0]);
+  }
+
+  std::vector<Chunk> chunks;
+  bool any_escape = false;
+  bool all_ascii = true;
+  while (at < size) {
+    const std::size_t length = std::min<std::size_t>(data[at] & 0x7F, size - at - 1);
+    const bool timeout = (data[at] & 0x80) != 0;
+    ++at;
+    Chunk chunk{std::string(reinterpret_cast<const char*>(data + at), length), timeout};
+    at += length;
+    for (const char c : chunk.bytes) {
+      any_escape = any_escape || static_cast<std::uint8_t>(c) == keys::kEsc;
+      all_ascii = all_ascii && static_cast<std::uint8_t>(c) < 0x80;
+    }
+    chunks.push_back(std::move(chunk));
+  }
+
+  const Outcome outcome = ReadInChunks(table, utf8, chunks);
+  for (std::size_t i = 0; i < outcome.codes.size(); ++i) {
+    const std::uint8_t code = outcome.codes[i];
+    if (code == keys::kExtendedPrefix) {
+      if (!scan_codes.contains(outcome.codes[++i])) Fail("a scan code no sequence gives");
+    } else if ((code == 10 || code == 12 || code == 127) && !own_characters.contains(code)) {
+      Fail("a character key the parser never gives");
+    }
+  }
+
+  const Outcome by_byte = ReadByteByByte(table, utf8, chunks);
+  if (by_byte.codes != outcome.codes || (by_byte.repaints > 0) != (outcome.repaints > 0)) {
+    Fail("the codes depend on how the bytes were split into reads");
+  }
+
+  if (!any_escape && (all_ascii || !utf8)) {
+    std::vector<std::uint8_t> expected;
+    int repaints = 0;
+    for (const Chunk& chunk : chunks) {
+      for (const char c : chunk.bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte == 12) ++repaints;
+        const KeyCodes key = byte == 12 ? KeyCodes{} : CharacterKey(byte);
+        expected.insert(expected.end(), key.codes, key.codes + key.count);
+      }
+    }
+    if (outcome.codes != expected) Fail("plain bytes did not give their character keys");
+    if ((repaints > 0) != (outcome.repaints > 0)) Fail("a Ctrl-L lost or invented");
+  }
+  return 0;
+}
