@@ -1,6 +1,7 @@
-// LoadEntry on arbitrary stored bytes: whatever a Volume, its VolumeIndex and the Dictionary
-// hold, decoding stays inside EntryLines (AddressSanitizer catches a write past the state or
-// a read past the Volume; the checks below catch a write into the state's other tables), and
+// LoadEntry, and the search's LoadEntryUpperCase, on arbitrary stored bytes: whatever a
+// Volume, its VolumeIndex and the Dictionary hold, decoding stays inside the lines it fills
+// (AddressSanitizer catches a write past the state or a read past the Volume; the checks
+// below catch a write into the state's other tables or into lines it must leave alone), and
 // gives the lines a plain byte-by-byte decoder gives.
 //
 // Input layout:
@@ -80,14 +81,15 @@ struct Tables {
   std::array<TitleString, kSectionCount + 1> section_titles;
   const CorpusData* data;
   std::array<std::array<char, DecodeTable::kWidth>, 256> chars;
+  std::array<std::array<char, DecodeTable::kWidth>, 256> upper_chars;
   std::array<std::uint8_t, 256> lengths;
   friend bool operator==(const Tables&, const Tables&) = default;
 };
 
 Tables TablesOf(const CorpusState& corpus) {
-  return {corpus.VolumeBounds,        corpus.TotalEntries, corpus.SectionTable,
-          corpus.SectionTitles,       corpus.data,         corpus.decode_table.chars,
-          corpus.decode_table.lengths};
+  const DecodeTable& table = corpus.decode_table;
+  return {corpus.VolumeBounds, corpus.TotalEntries, corpus.SectionTable, corpus.SectionTitles,
+          corpus.data,         table.chars,         table.upper_chars,   table.lengths};
 }
 
 void CheckEntry(CorpusState& corpus, std::uint16_t n, const Tables& before) {
@@ -107,6 +109,24 @@ void CheckEntry(CorpusState& corpus, std::uint16_t n, const Tables& before) {
   if (expected.size() != corpus.LineCount) Fail("LineCount differs from a plain decode", n);
   for (std::size_t l = 0; l < expected.size(); ++l) {
     if (corpus.EntryLines[l + 1].view() != expected[l]) Fail("line differs from a plain decode", n);
+  }
+
+  // The search's decoder, into lines of its own on the heap: the same lines upper-cased, and
+  // every other line left as it was.
+  auto lines = std::make_unique<EntryLineArray>();
+  for (LineString& line : *lines) line = "untouched";
+  const std::uint8_t count = LoadEntryUpperCase(corpus, n, *lines);
+  if (!(TablesOf(corpus) == before)) Fail("the upper-case decode changed the state", n);
+  if (count != expected.size()) Fail("the upper-case decode counts other lines", n);
+  for (std::size_t l = 0; l <= kMaxEntryLines; ++l) {
+    std::string want = "untouched";
+    if (l >= 1 && l <= count) {
+      want = expected[l - 1];
+      for (char& c : want) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+    if ((*lines)[l].view() != want) Fail("the upper-case decode differs", n);
   }
 }
 
