@@ -1,7 +1,7 @@
 // The key parser on arbitrary terminal bytes and escape-delay timeouts. Checked: the codes
 // come as whole keys (a 0 is always followed by its scan code in the same batch); every scan
-// code is one the sequence table gives; no character key is NUL, LF, Ctrl-L or DEL (they
-// become nothing, Enter, a repaint and Backspace); after a timeout nothing is held; how the
+// code is one the sequence table gives; without UTF-8 no character key is LF, Ctrl-L or DEL
+// (they become Enter, a repaint and Backspace); after a timeout nothing is held; how the
 // bytes were split into reads, and when the codes were taken, changes nothing; and bytes
 // without an ESC give exactly their character keys.
 //
@@ -148,9 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome outcome = ReadInChunks(table, utf8, chunks);
   for (std::size_t i = 0; i < outcome.codes.size(); ++i) {
     const std::uint8_t code = outcome.codes[i];
+    // Under UTF-8 the codes of LF, Ctrl-L and DEL also stand for the glyphs ◙ ♀ ⌂ typed.
+    const bool control_code = code == 10 || code == 12 || code == 127;
     if (code == keys::kExtendedPrefix) {
       if (!scan_codes.contains(outcome.codes[++i])) Fail("a scan code no sequence gives");
-    } else if ((code == 10 || code == 12 || code == 127) && !own_characters.contains(code)) {
+    } else if (control_code && !utf8 && !own_characters.contains(code)) {
       Fail("a character key the parser never gives");
     }
   }
