@@ -1,8 +1,8 @@
 // LoadEntry, and the search's LoadEntryUpperCase, on arbitrary stored bytes: whatever a
 // Volume, its VolumeIndex and the Dictionary hold, decoding stays inside the lines it fills
 // (AddressSanitizer catches a write past the state or a read past the Volume; the checks
-// below catch a write into the state's other tables or into lines it must leave alone), and
-// gives the lines a plain byte-by-byte decoder gives.
+// below catch a write into the state's other tables), and gives the lines a plain
+// byte-by-byte decoder gives.
 //
 // Input layout:
 //   bytes 0..1  EntryCount of every Volume (little-endian, any value)
@@ -111,22 +111,24 @@ void CheckEntry(CorpusState& corpus, std::uint16_t n, const Tables& before) {
     if (corpus.EntryLines[l + 1].view() != expected[l]) Fail("line differs from a plain decode", n);
   }
 
-  // The search's decoder, into lines of its own on the heap: the same lines upper-cased, and
-  // every other line left as it was.
-  auto lines = std::make_unique<EntryLineArray>();
-  for (LineString& line : *lines) line = "untouched";
-  const std::uint8_t count = LoadEntryUpperCase(corpus, n, *lines);
+  // The search's decoder, into a joined entry of its own on the heap (so that a write past it
+  // is caught): the same lines upper-cased, each followed by the separator.
+  constexpr char kSeparator = '\n';
+  auto joined = std::make_unique<JoinedEntry>();
+  LoadEntryUpperCase(corpus, n, kSeparator, *joined);
   if (!(TablesOf(corpus) == before)) Fail("the upper-case decode changed the state", n);
-  if (count != expected.size()) Fail("the upper-case decode counts other lines", n);
-  for (std::size_t l = 0; l <= kMaxEntryLines; ++l) {
-    std::string want = "untouched";
-    if (l >= 1 && l <= count) {
-      want = expected[l - 1];
-      for (char& c : want) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
+  if (joined->LineCount != expected.size()) Fail("the upper-case decode counts other lines", n);
+  if (joined->starts[1] != 0) Fail("the joined entry does not start at its beginning", n);
+  for (std::size_t l = 1; l <= joined->LineCount; ++l) {
+    std::string want = expected[l - 1];
+    for (char& c : want) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if ((*lines)[l].view() != want) Fail("the upper-case decode differs", n);
+    if (joined->starts[l + 1] <= joined->starts[l] || joined->starts[l + 1] > JoinedEntry::kRoom ||
+        joined->chars[joined->starts[l + 1] - 1] != kSeparator) {
+      Fail("a joined line is not closed by the separator", n);
+    }
+    if (joined->Line(static_cast<int>(l)) != want) Fail("the upper-case decode differs", n);
   }
 }
 
