@@ -133,13 +133,14 @@ std::string FindText(CorpusState& corpus, std::string_view utf8_text, std::uint1
   // so such a text matches nothing rather than matching a stand-in.
   const std::string cp437 = Utf8ToCp437(utf8_text, 0);
   if (cp437.find('\0') != std::string::npos) return {};
-  const std::string pattern = UpperCase(cp437);
+  // Built once: the text is the same for every line.
+  const SubstringSearch pattern(UpperCase(cp437));
   std::string out;
   for (std::uint32_t n = first; n <= last; ++n) {
     LoadEntry(corpus, static_cast<std::uint16_t>(n));
     for (int i = 1; i <= corpus.LineCount; ++i) {
       const LineString& line = corpus.EntryLines[static_cast<std::size_t>(i)];
-      if (FindSubstring(pattern, UpperCase(line.view())) == 0) continue;
+      if (pattern.Find(UpperCase(line.view())) == 0) continue;
       out += std::to_string(n) + ": " + Cp437ToUtf8(TrimRight(line.view())) + '\n';
       break;
     }
