@@ -1,11 +1,14 @@
 // The text search's worst case, a global search for a text that occurs nowhere, through
-// FindCommand on the scripted platform, beside two yardsticks measured in the same run:
+// FindCommand on the scripted platform, and the same scan from the shell (`--find TEXT`
+// through RunShellCommand, which also attaches the collection), beside two yardsticks
+// measured in the same run:
 //   (a) decoding every entry once with LoadEntry;
 //   (b) the same decoding plus one memmem of the upper-cased text over the whole collection,
 //       decoded and upper-cased before timing (every line, joined by line feeds).
 // Each is timed for three texts: one starting with a rare letter (ZQXJKV), one starting
 // with a common letter (EQXJKV) and a single common letter (E). The run ends with a table
-// of the figures and the ratio of the search to (b) for each text.
+// of the figures, the ratio of the search to (b) and that of the shell's scan to the
+// search for each text.
 //
 // E occurs in almost every line, so no search for it in the shipped collection goes
 // further than the first line that holds an E. To time the one-character search over the
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "cli/command_line.h"
 #include "commands/commands.h"
 #include "console/console_startup.h"
 #include "corpus/corpus.h"
@@ -122,7 +126,6 @@ bool Occurs(const std::string& all, std::string_view pattern) {
 // A started program on the scripted platform, showing entry 1 with the menu closed.
 struct BenchProgram {
   explicit BenchProgram(const CorpusData& data) : program(platform, data) {
-    InstallCommands(program);
     StartConsole(program.console);
     platform.Key(27);  // closes the section menu that start-up opens
     StartUp(program);
@@ -141,7 +144,7 @@ void BM_Search(benchmark::State& state, const SearchCase& c) {
   // The first search types the text; the timed ones accept it at the prompt (Enter) and
   // keep the global range (Enter), exactly as a user repeating F would.
   bench.platform.Type(c.typed).Key(13).Key(13);
-  FindCommand(program);
+  FindCommand(program, false);
   if (bench.platform.pending_keys() != 0 || program.search.SearchText.view() != c.typed ||
       program.viewer.CurrentEntry != 1 || bench.platform.pauses().size() != 1) {
     state.SkipWithError("the search did not run as scripted");
@@ -151,7 +154,7 @@ void BM_Search(benchmark::State& state, const SearchCase& c) {
   const int polls_before = bench.platform.key_waiting_polls();
   for (auto _ : state) {
     bench.platform.Key(13).Key(13);
-    FindCommand(program);
+    FindCommand(program, false);
   }
   if (bench.platform.pending_keys() != 0 || program.viewer.CurrentEntry != 1 ||
       bench.platform.pauses().size() - pauses_before !=
@@ -162,6 +165,23 @@ void BM_Search(benchmark::State& state, const SearchCase& c) {
   state.counters["polls"] =
       benchmark::Counter(static_cast<double>(bench.platform.key_waiting_polls() - polls_before),
                          benchmark::Counter::kAvgIterations);
+}
+
+// The shell's --find over the whole collection, which matches nothing.
+void BM_ShellFind(benchmark::State& state, const SearchCase& c) {
+  CommandLine command_line;
+  command_line.command = ShellCommand::kFind;
+  command_line.find_text = std::string(c.typed);
+  std::string out, err;
+  if (RunShellCommand(command_line, CollectionOf(c), out, err) != kExitNoMatch || !out.empty() ||
+      !err.empty()) {
+    state.SkipWithError("--find did not fail as expected");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RunShellCommand(command_line, CollectionOf(c), out, err));
+  }
+  if (!out.empty() || !err.empty()) state.SkipWithError("a timed --find printed something");
 }
 
 // (a): every entry decoded once.
@@ -199,6 +219,9 @@ void BM_DecodeMemmem(benchmark::State& state, const SearchCase& c) {
 std::string SearchName(const SearchCase& c) {
   return std::string("Search/") + c.name;
 }
+std::string ShellName(const SearchCase& c) {
+  return std::string("ShellFind/") + c.name;
+}
 std::string DecodeName(const SearchCase& c) {
   return std::string("Decode/") + CollectionName(c);
 }
@@ -220,6 +243,7 @@ void RegisterAll() {
   };
   for (const SearchCase& c : kCases) {
     add(SearchName(c), BM_Search, c);
+    add(ShellName(c), BM_ShellFind, c);
     const std::string decode = DecodeName(c);
     if (std::find(decodes.begin(), decodes.end(), decode) == decodes.end()) {
       decodes.push_back(decode);
@@ -246,15 +270,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nCPU time per run, in microseconds\n");
-    std::printf("%-8s %-10s %10s %10s %12s %10s\n", "text", "collection", "search", "(a)", "(b)",
-                "search/(b)");
+    std::printf("%-8s %-10s %10s %10s %10s %12s %10s %12s\n", "text", "collection", "search",
+                "shell", "(a)", "(b)", "search/(b)", "shell/search");
     for (const SearchCase& c : kCases) {
       const double search = Micros(SearchName(c));
+      const double shell = Micros(ShellName(c));
       const double decode = Micros(DecodeName(c));
       const double floor = Micros(DecodeMemmemName(c));
-      if (search <= 0 || decode <= 0 || floor <= 0) continue;
-      std::printf("%-8s %-10s %10.1f %10.1f %12.1f %10.2f\n", c.name, CollectionName(c), search,
-                  decode, floor, search / floor);
+      if (search <= 0 || shell <= 0 || decode <= 0 || floor <= 0) continue;
+      std::printf("%-8s %-10s %10.1f %10.1f %10.1f %12.1f %10.2f %12.2f\n", c.name,
+                  CollectionName(c), search, shell, decode, floor, search / floor, shell / search);
     }
   }
 

@@ -137,7 +137,6 @@ class Session {
       char* argv[] = {name, nullptr};
       TerminalPlatform platform(1, argv, fd, fd);
       Program program(platform, ShippedCorpus());
-      InstallCommands(program);
       RunProgram(program);
     });
   }

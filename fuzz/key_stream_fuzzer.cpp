@@ -320,7 +320,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (setup & 16) std::ofstream(platform.folder() / "a", std::ios::binary) << "x\r\n";
 
   Program program(platform, ShippedCorpus());
-  InstallCommands(program);
   Checker checker(platform, program, fresh, std::move(batches));
   try {
     checker.CheckEnd(RunProgram(program));

@@ -1,7 +1,6 @@
 // Quillory: a full-screen reader for a collection of quotations compiled into the program.
 #include "app/program.h"
 #include "cli/command_line.h"
-#include "commands/commands.h"
 #include "corpus/shipped_corpus.h"
 #include "platform/terminal_platform.h"
 
@@ -13,6 +12,5 @@ int main(int argc, char** argv) {
   }
   quillory::TerminalPlatform platform(argc, argv);
   quillory::Program program(platform, quillory::ShippedCorpus());
-  quillory::InstallCommands(program);
   return quillory::RunProgram(program);
 }

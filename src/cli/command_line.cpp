@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/text.h"
+#include "corpus/search.h"
 #include "platform/cp437.h"
 #include "quillory_version.h"
 
@@ -63,6 +64,115 @@ bool ReadSeed(std::string_view text, std::uint64_t& seed) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, seed);
   return !text.empty() && error == std::errc() && stop == end;
+}
+
+// The reason of a usage error, without "quillory: "; none when all is well.
+using Problem = std::optional<std::string>;
+
+// What ReadCommandLine has gathered so far.
+struct CommandLineReading {
+  CommandLine result;
+  std::string_view command_name;  // the shell command's option as given
+  bool section_given = false;
+  bool seed_given = false;
+  std::optional<std::string_view> stray;  // the first argument that is no shell option
+};
+
+// An argument as an option's name and, for "--name=value", its value.
+struct SplitOption {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+SplitOption SplitArgument(std::string_view argument) {
+  if (argument.starts_with("--")) {
+    const std::size_t equals = argument.find('=');
+    if (equals != std::string_view::npos) {
+      return {argument.substr(0, equals), argument.substr(equals + 1)};
+    }
+  }
+  return {argument, std::nullopt};
+}
+
+Problem ReadSection(CommandLineReading& reading, std::string_view value) {
+  std::int32_t section = 0;
+  if (reading.section_given) return "option '--section' given twice";
+  if (!ConvertNumber(value, section) || section < 1 || section > kSectionCount) {
+    return "invalid section " + Quoted(value) + " - must be in the range 1..10";
+  }
+  reading.section_given = true;
+  reading.result.section = section;
+  return std::nullopt;
+}
+
+Problem ReadSeedOption(CommandLineReading& reading, std::string_view value) {
+  std::uint64_t seed = 0;
+  if (reading.seed_given) return "option '--seed' given twice";
+  if (!ReadSeed(value, seed)) {
+    return "invalid seed " + Quoted(value) + " - must be a whole number 0..18446744073709551615";
+  }
+  reading.seed_given = true;
+  reading.result.seed = seed;
+  return std::nullopt;
+}
+
+// A shell command's option (`name` as given), with its value when it takes one.
+Problem ReadCommandOption(CommandLineReading& reading, const OptionEntry& option,
+                          std::string_view name, std::string_view value) {
+  CommandLine& result = reading.result;
+  if (result.command != ShellCommand::kNone) {
+    if (reading.command_name == option.name) return "option " + Quoted(name) + " given twice";
+    return "options " + Quoted(reading.command_name) + " and " + Quoted(option.name) +
+           " cannot be used together";
+  }
+  result.command = option.command;
+  reading.command_name = option.name;
+  if (result.command == ShellCommand::kEntry) {
+    if (!ConvertNumber(value, result.entry)) return "invalid entry number " + Quoted(value);
+    result.entry_text = value;
+  } else if (result.command == ShellCommand::kFind) {
+    result.find_text = value;
+  }
+  return std::nullopt;
+}
+
+Problem ReadOption(CommandLineReading& reading, const OptionEntry& option, std::string_view name,
+                   std::string_view value) {
+  switch (option.id) {
+    case OptionId::kSection:
+      return ReadSection(reading, value);
+    case OptionId::kSeed:
+      return ReadSeedOption(reading, value);
+    case OptionId::kCommand:
+      break;
+  }
+  return ReadCommandOption(reading, option, name, value);
+}
+
+// What only the whole command line shows: an argument left over, or --section or --seed
+// without a command they go with.
+Problem CheckCombination(const CommandLineReading& reading) {
+  const ShellCommand command = reading.result.command;
+  const std::string_view name = reading.command_name;
+  if (command == ShellCommand::kNone) {
+    if (reading.section_given) return "option '--section' needs '--random' or '--find'";
+    if (reading.seed_given) return "option '--seed' needs '--random'";
+    return std::nullopt;  // the command line is the full-screen reader's
+  }
+  if (const std::optional<std::string_view> stray = reading.stray) {
+    if (UpperCase(*stray) == "-B") {
+      return "option '-B' belongs to the full-screen reader, not to " + Quoted(name);
+    }
+    if (stray->size() > 1 && stray->front() == '-') return "unrecognized option " + Quoted(*stray);
+    return "unexpected argument " + Quoted(*stray);
+  }
+  if (reading.section_given && command != ShellCommand::kRandom && command != ShellCommand::kFind) {
+    return "option '--section' does not go with " + Quoted(name);
+  }
+  if (reading.seed_given && command != ShellCommand::kRandom) {
+    return "option '--seed' does not go with " + Quoted(name);
+  }
+  return std::nullopt;
 }
 
 std::string_view TrimRight(std::string_view line) {
@@ -133,17 +243,19 @@ std::string FindText(CorpusState& corpus, std::string_view utf8_text, std::uint1
   // so such a text matches nothing rather than matching a stand-in.
   const std::string cp437 = Utf8ToCp437(utf8_text, 0);
   if (cp437.find('\0') != std::string::npos) return {};
-  // Built once: the text is the same for every line.
+  // Built once: the text is the same for every entry.
   const SubstringSearch pattern(UpperCase(cp437));
   std::string out;
-  for (std::uint32_t n = first; n <= last; ++n) {
-    LoadEntry(corpus, static_cast<std::uint16_t>(n));
-    for (int i = 1; i <= corpus.LineCount; ++i) {
-      const LineString& line = corpus.EntryLines[static_cast<std::size_t>(i)];
-      if (pattern.Find(UpperCase(line.view())) == 0) continue;
-      out += std::to_string(n) + ": " + Cp437ToUtf8(TrimRight(line.view())) + '\n';
-      break;
-    }
+  // Each search goes on from the entry after the last one found; only a found entry is
+  // decoded a second time, for its line as the page shows it.
+  for (std::uint32_t n = first; n <= last;) {
+    const SearchResult found =
+        SearchCollection(corpus, pattern, SearchFrom::Start(static_cast<std::uint16_t>(n)), last);
+    if (found.outcome != SearchOutcome::kFound) break;
+    LoadEntry(corpus, found.entry);
+    const LineString& line = corpus.EntryLines[found.line];
+    out += std::to_string(found.entry) + ": " + Cp437ToUtf8(TrimRight(line.view())) + '\n';
+    n = found.entry + 1u;
   }
   return out;
 }
@@ -169,26 +281,12 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 }  // namespace
 
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
-  CommandLine result;
-  std::string_view command_name;
-  bool section_given = false;
-  bool seed_given = false;
-  std::optional<std::string_view> stray;  // the first argument that is no shell option
-
+  CommandLineReading reading;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    std::string_view name = argument;
-    std::optional<std::string_view> value;
-    if (argument.starts_with("--")) {
-      const std::size_t equals = argument.find('=');
-      if (equals != std::string_view::npos) {
-        name = argument.substr(0, equals);
-        value = argument.substr(equals + 1);
-      }
-    }
+    auto [name, value] = SplitArgument(arguments[i]);
     const OptionEntry* option = FindOption(name);
     if (option == nullptr) {
-      if (!stray) stray = argument;
+      if (!reading.stray) reading.stray = arguments[i];
       continue;
     }
     if (option->takes_value && !value) {
@@ -199,75 +297,12 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
     } else if (!option->takes_value && value) {
       return UsageError("option " + Quoted(name) + " doesn't allow an argument");
     }
-
-    switch (option->id) {
-      case OptionId::kSection: {
-        std::int32_t section = 0;
-        if (section_given) return UsageError("option '--section' given twice");
-        if (!ConvertNumber(*value, section) || section < 1 || section > kSectionCount) {
-          return UsageError("invalid section " + Quoted(*value) + " - must be in the range 1..10");
-        }
-        section_given = true;
-        result.section = section;
-        continue;
-      }
-      case OptionId::kSeed: {
-        std::uint64_t seed = 0;
-        if (seed_given) return UsageError("option '--seed' given twice");
-        if (!ReadSeed(*value, seed)) {
-          return UsageError("invalid seed " + Quoted(*value) +
-                            " - must be a whole number 0..18446744073709551615");
-        }
-        seed_given = true;
-        result.seed = seed;
-        continue;
-      }
-      case OptionId::kCommand:
-        break;
-    }
-
-    if (result.command != ShellCommand::kNone) {
-      if (command_name == option->name) {
-        return UsageError("option " + Quoted(name) + " given twice");
-      }
-      return UsageError("options " + Quoted(command_name) + " and " + Quoted(option->name) +
-                        " cannot be used together");
-    }
-    result.command = option->command;
-    command_name = option->name;
-    if (result.command == ShellCommand::kEntry) {
-      if (!ConvertNumber(*value, result.entry)) {
-        return UsageError("invalid entry number " + Quoted(*value));
-      }
-      result.entry_text = *value;
-    } else if (result.command == ShellCommand::kFind) {
-      result.find_text = *value;
+    if (Problem problem = ReadOption(reading, *option, name, value.value_or(""))) {
+      return UsageError(std::move(*problem));
     }
   }
-
-  if (result.command == ShellCommand::kNone) {
-    if (section_given) return UsageError("option '--section' needs '--random' or '--find'");
-    if (seed_given) return UsageError("option '--seed' needs '--random'");
-    return result;  // the command line is the full-screen reader's
-  }
-  if (stray) {
-    if (UpperCase(*stray) == "-B") {
-      return UsageError("option '-B' belongs to the full-screen reader, not to " +
-                        Quoted(command_name));
-    }
-    if (stray->size() > 1 && stray->front() == '-') {
-      return UsageError("unrecognized option " + Quoted(*stray));
-    }
-    return UsageError("unexpected argument " + Quoted(*stray));
-  }
-  if (section_given && result.command != ShellCommand::kRandom &&
-      result.command != ShellCommand::kFind) {
-    return UsageError("option '--section' does not go with " + Quoted(command_name));
-  }
-  if (seed_given && result.command != ShellCommand::kRandom) {
-    return UsageError("option '--seed' does not go with " + Quoted(command_name));
-  }
-  return result;
+  if (Problem problem = CheckCombination(reading)) return UsageError(std::move(*problem));
+  return reading.result;
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {

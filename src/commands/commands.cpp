@@ -3,26 +3,27 @@
 
 namespace quillory {
 
-#define QUILLORY_COMMAND_KEY(key, command) void command(CommandContext& program);
-#include "commands/command_keys.inc"
-#undef QUILLORY_COMMAND_KEY
-
 namespace {
 
+// A new key is its command's own file in this folder, its declaration in commands.h and one
+// row here. The command loop keeps the paging keys, M and Q for itself.
 constexpr CommandRow kCommandKeys[] = {
-#define QUILLORY_COMMAND_KEY(key, command) {key, command},
-#include "commands/command_keys.inc"
-#undef QUILLORY_COMMAND_KEY
+    {'I', ShowInfoBox},                                                   // information box
+    {'F', [](CommandContext& program) { FindCommand(program, false); }},  // find a text
+    {'R', RepeatCommand},                                                 // repeat the last search
+    {'T', SendToFile},   // write the entry to a file
+    {'G', GotoCommand},  // go to an entry by number
+    {'P', PrintEntry},   // print the entry
 };
 
 }  // namespace
 
-void InstallCommands(CommandContext& program) {
-  program.CommandKeys = kCommandKeys;
+std::span<const CommandRow> CommandKeys() {
+  return kCommandKeys;
 }
 
 void RunCommandKey(CommandContext& program, std::uint8_t key) {
-  for (const CommandRow& row : program.CommandKeys) {
+  for (const CommandRow& row : kCommandKeys) {
     if (row.key == key) return row.command(program);
   }
 }

@@ -4,17 +4,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "commands/command_state.h"
+#include "console/line_input.h"
 #include "corpus/corpus.h"
 #include "viewer/viewer.h"
 
 namespace quillory {
 
-struct CommandContext;
+// The running program as the commands see it: the viewer's context and the commands' own
+// state.
+struct CommandContext : ViewerContext {
+  using ViewerContext::ViewerContext;
+
+  MessageLineState message;
+  SearchState search;
+  OutputState output;
+};
+
 // A command behind a letter key of the command loop.
 using Command = void (*)(CommandContext&);
 
@@ -24,23 +35,12 @@ struct CommandRow {
   Command command;
 };
 
-// The running program as the commands see it: the viewer's context, the commands' own
-// state, and the command-key table.
-struct CommandContext : ViewerContext {
-  using ViewerContext::ViewerContext;
-
-  MessageLineState message;
-  SearchState search;
-  OutputState output;
-  std::span<const CommandRow> CommandKeys;  // filled by InstallCommands
-};
-
-// Fills CommandKeys with this library's command keys (commands/command_keys.inc).
-void InstallCommands(CommandContext& program);
+// The command-key table: every letter key the command loop hands on, and its command.
+std::span<const CommandRow> CommandKeys();
 // Runs the command of `key` (upper case) from CommandKeys; nothing for a key without a row.
 void RunCommandKey(CommandContext& program, std::uint8_t key);
 // The commands' state at start-up: global search from entry 1, the Go to text "1", no search
-// text and no output file name. RepeatMode stays as it is.
+// text and no output file name.
 void ResetCommands(CommandContext& program);
 
 // --- Message line (row 25) ---
@@ -56,24 +56,28 @@ void ShowMessageWaitEsc(CommandContext& program, std::string_view message);
 // The question stays on the row.
 std::uint8_t AskOneKey(CommandContext& program, std::string_view question,
                        std::string_view answers);
-// A 40-cell text field at column 12 of row 25; sets PromptExitKey. Leaves the row blank.
-std::string PromptInput(CommandContext& program, std::string_view prompt, std::string_view initial);
+// A 40-cell text field at column 12 of row 25 over `initial`: the text and the key that
+// ended it (after Esc, `initial` again). Leaves the row blank.
+FieldResult PromptInput(CommandContext& program, std::string_view prompt, std::string_view initial);
 
 // --- Go to ---
-// Asks for an entry number on row 25 in a 5-cell field over GotoText; hands the row back.
-// The result counts only when PromptExitKey is not 27 afterwards.
-std::uint16_t GotoPrompt(CommandContext& program);
+// Asks for an entry number on row 25 in a 5-cell field over GotoText, which keeps the text
+// the field was left with, and hands the row back. The number when the field was accepted
+// and holds a valid one; nothing after Esc or an invalid number (which it reports).
+std::optional<std::uint16_t> GotoPrompt(CommandContext& program);
 // The G command: GotoPrompt, then the jump.
 void GotoCommand(CommandContext& program);
 
 // --- Search ---
-// The F command (and R with RepeatMode set): asks for the text and the range unless
-// repeating, searches, and shows and marks the first match or reports the failure.
-void FindCommand(CommandContext& program);
-// The R command: FindCommand in RepeatMode when there is a SearchText; nothing otherwise.
+// The search: a new one (F) asks for the text and the range; a repeat (R) asks nothing and
+// goes on after the line of the last match. Then it searches, and shows and marks the first
+// match or reports the failure.
+void FindCommand(CommandContext& program, bool repeat);
+// The R command: the repeated FindCommand when there is a SearchText; nothing otherwise.
 void RepeatCommand(CommandContext& program);
-// The failure message for the mode and range, yellow on black, centred on row 25.
-void ShowSearchFailure(CommandContext& program);
+// The failure message for a repeat or a new search and the range, yellow on black, centred
+// on row 25.
+void ShowSearchFailure(CommandContext& program, bool repeat);
 
 // --- Printing and saving ---
 // The output block for the entry in EntryLines: two empty lines, then each line after

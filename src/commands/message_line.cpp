@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,7 @@ void ShowMessageWaitEsc(CommandContext& program, std::string_view message) {
   shown.append(".  Press Esc.");
   console.WriteCentred(1, 80, kMessageRow, 15, 0, shown);
   // An extended key whose scan code is 27 is not Esc.
-  for (;;) {
-    const std::uint8_t key = console.ReadKeyCode();
-    if (key == keys::kEsc && !console.ExtendedKey) break;
+  while (!console.ReadKeyCode().IsChar(keys::kEsc)) {
   }
   ShowStatusLines(program);
 }
@@ -51,10 +50,9 @@ std::uint8_t AskOneKey(CommandContext& program, std::string_view question,
   console.CursorOn();
   std::uint8_t key = 0;
   for (;;) {
-    key = UpperCaseChar(console.ReadKeyCode());
-    // Home's scan code is the code of "G" and Shift+F6's that of "Y": extended keys are
-    // never answers.
-    if (console.ExtendedKey) continue;
+    const KeyCode read = console.ReadKeyCode();
+    if (read.extended) continue;  // never an answer, whatever its scan code
+    key = UpperCaseChar(read.code);
     if (key == keys::kEnter || key == keys::kEsc) break;
     if (answers.find(static_cast<char>(key)) != std::string_view::npos) break;
   }
@@ -62,28 +60,27 @@ std::uint8_t AskOneKey(CommandContext& program, std::string_view question,
   return key;
 }
 
-std::string PromptInput(CommandContext& program, std::string_view prompt,
+FieldResult PromptInput(CommandContext& program, std::string_view prompt,
                         std::string_view initial) {
   Console& console = program.console;
   ClearMessageLine(program);
-  LineString working(initial);
-  InputField(console, kPromptColumn, kMessageRow, kPromptFieldLength, prompt, working,
-             program.message.PromptExitKey);
+  const FieldResult result = InputField(console, kPromptColumn, kMessageRow, kPromptFieldLength,
+                                        prompt, LineString(initial).view());
   console.CursorOff();
   ClearMessageLine(program);
-  return working.str();
+  return result;
 }
 
-std::uint16_t GotoPrompt(CommandContext& program) {
+std::optional<std::uint16_t> GotoPrompt(CommandContext& program) {
   Console& console = program.console;
   MessageLineState& message = program.message;
   const std::int32_t total = program.corpus.TotalEntries;
 
   ClearMessageLine(program);
-  message.PromptExitKey = 0;
   const std::string prompt = "Entry number to go to (1.." + NumberToText(total, 1) + "): ";
-  InputField(console, kGotoColumn, kMessageRow, kGotoFieldLength, prompt, message.GotoText,
-             message.PromptExitKey);
+  const FieldResult field =
+      InputField(console, kGotoColumn, kMessageRow, kGotoFieldLength, prompt, message.GotoText);
+  message.GotoText = field.text.view();
   console.CursorOff();
 
   // Even a field left with Esc is checked: the text it kept may be a rejected one.
@@ -93,16 +90,16 @@ std::uint16_t GotoPrompt(CommandContext& program) {
   if (!valid) {
     ShowMessageWaitEsc(program,
                        "Invalid number - must be in the range 1.." + NumberToText(total, 1));
-    message.PromptExitKey = keys::kEsc;
   }
   ShowStatusLines(program);
-  return valid ? static_cast<std::uint16_t>(number) : 0;
+  if (!valid || field.Cancelled()) return std::nullopt;
+  return static_cast<std::uint16_t>(number);
 }
 
 void GotoCommand(CommandContext& program) {
-  const std::uint16_t n = GotoPrompt(program);
-  if (program.message.PromptExitKey == keys::kEsc) return;
-  program.viewer.CurrentEntry = n;
+  const std::optional<std::uint16_t> n = GotoPrompt(program);
+  if (!n) return;
+  program.viewer.CurrentEntry = *n;
   LoadEntry(program.corpus, program.viewer.CurrentEntry);
   ShowEntryPage(program);
 }

@@ -72,9 +72,10 @@ void SendToFile(CommandContext& program) {
   Platform& platform = program.platform;
   OutputState& output = program.output;
 
-  output.OutputFileName =
+  const FieldResult field =
       PromptInput(program, "Filename to send to: ", output.OutputFileName.view());
-  if (program.message.PromptExitKey == keys::kEsc) {
+  output.OutputFileName = field.text.view();
+  if (field.Cancelled()) {
     ShowStatusLines(program);
     return;
   }

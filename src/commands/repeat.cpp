@@ -5,9 +5,7 @@ namespace quillory {
 
 void RepeatCommand(CommandContext& program) {
   if (program.search.SearchText.empty()) return;
-  program.search.RepeatMode = true;
-  FindCommand(program);
-  program.search.RepeatMode = false;
+  FindCommand(program, true);
 }
 
 }  // namespace quillory

@@ -1,10 +1,13 @@
-// The text search (F, and R with RepeatMode set): asks for the text and the range, walks the
+// The text search (F, and R repeating it): asks for the text and the range, searches the
 // entries of the range line by line, and shows and marks the first match.
+
+#include "corpus/search.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "commands/commands.h"
 #include "console/console.h"
@@ -22,16 +25,58 @@ constexpr int kCounterColumn = 43;
 constexpr std::uint8_t kPlainAttr = MakeAttr(7, 0);
 constexpr int kFailurePauseMs = 1500;
 
-// The range question: returns with PromptExitKey 27 on Esc, SearchGlobal set otherwise.
-void AskSearchRange(CommandContext& program) {
+// The range question: false on Esc; otherwise SearchGlobal holds the answer.
+bool AskSearchRange(CommandContext& program) {
   SearchState& search = program.search;
   const std::string question =
       std::string("<G>lobal or <L>ocal search? ") + (search.SearchGlobal ? "G" : "L");
   const std::uint8_t key = AskOneKey(program, question, "GL");
-  if (key == keys::kEsc) program.message.PromptExitKey = keys::kEsc;
   if (key == 'G') search.SearchGlobal = true;
   if (key == 'L') search.SearchGlobal = false;
   ClearMessageLine(program);
+  return key != keys::kEsc;
+}
+
+// A new search's questions: the text, then the range. False when either was left with Esc;
+// the page and the status bar are then as before.
+bool AskSearch(CommandContext& program) {
+  SearchState& search = program.search;
+  const FieldResult field = PromptInput(program, "Text to find: ", search.SearchText);
+  search.SearchText = field.text.view();
+  if (field.Cancelled()) {
+    ShowStatusLines(program);
+    return false;
+  }
+  if (!AskSearchRange(program)) {
+    // The text stays, so a later R searches for it.
+    LoadEntry(program.corpus, program.viewer.CurrentEntry);
+    ShowStatusLines(program);
+    return false;
+  }
+  return true;
+}
+
+// Where the search begins and its last entry: a new one at the first entry of the range, a
+// repeat in the current entry after the line of the last match; the range is the whole
+// collection, or the section of the current entry.
+std::pair<SearchFrom, std::uint16_t> SearchRange(const CommandContext& program, bool repeat) {
+  const CorpusState& corpus = program.corpus;
+  const SearchState& search = program.search;
+  const std::uint16_t current = program.viewer.CurrentEntry;
+  const std::uint16_t first = search.SearchGlobal ? 1 : SectionFirstEntry(corpus, current);
+  const std::uint16_t last =
+      search.SearchGlobal ? corpus.TotalEntries : SectionLastEntry(corpus, current);
+  if (repeat) return {SearchFrom::Resume(current, search.SearchLineCursor), last};
+  return {SearchFrom::Start(first), last};
+}
+
+// At every tenth entry: a plain Esc waiting stops the search (any other key is dropped),
+// and the counter shows the entry number.
+bool PollSearch(CommandContext& program, std::uint16_t entry) {
+  Console& console = program.console;
+  if (program.platform.KeyWaiting() && console.ReadKeyCode().IsChar(keys::kEsc)) return false;
+  console.PutText(kCounterColumn, kMessageRow, kPlainAttr, NumberToText(entry, 4));
+  return true;
 }
 
 // Recolours the matched characters in place, keeping the characters the page shows.
@@ -46,125 +91,58 @@ void MarkMatch(CommandContext& program, std::uint8_t match_position) {
   }
 }
 
+// The outcome on screen: the found entry with its match marked, or the entry as before and
+// the failure message for a while; the status bar last.
+void ShowSearchResult(CommandContext& program, bool repeat, const SearchResult& result) {
+  CorpusState& corpus = program.corpus;
+  ViewerState& viewer = program.viewer;
+  if (result.outcome == SearchOutcome::kFound) {
+    viewer.CurrentEntry = result.entry;
+    LoadEntry(corpus, viewer.CurrentEntry);
+    ShowEntryPage(program);
+    MarkMatch(program, result.position);
+  } else {
+    LoadEntry(corpus, viewer.CurrentEntry);
+    if (result.outcome == SearchOutcome::kNotFound) {
+      ClearMessageLine(program);
+      ShowSearchFailure(program, repeat);
+      program.platform.Pause(kFailurePauseMs);
+    }
+  }
+  ShowStatusLines(program);
+}
+
 }  // namespace
 
-void ShowSearchFailure(CommandContext& program) {
-  const SearchState& search = program.search;
+void ShowSearchFailure(CommandContext& program, bool repeat) {
+  const bool global = program.search.SearchGlobal;
   std::string_view message;
-  if (search.RepeatMode) {
-    message = search.SearchGlobal ? "- Repeat (global) search unsuccessful -"
-                                  : "- Repeat (local) search unsuccessful -";
+  if (repeat) {
+    message = global ? "- Repeat (global) search unsuccessful -"
+                     : "- Repeat (local) search unsuccessful -";
   } else {
-    message =
-        search.SearchGlobal ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
+    message = global ? "- Global search unsuccessful -" : "- Local search unsuccessful -";
   }
   program.console.WriteCentred(1, 80, kMessageRow, 14, 0, message);
 }
 
-void FindCommand(CommandContext& program) {
-  Console& console = program.console;
-  CorpusState& corpus = program.corpus;
+void FindCommand(CommandContext& program, bool repeat) {
   SearchState& search = program.search;
-  ViewerState& viewer = program.viewer;
-
-  program.message.PromptExitKey = 0;
-
-  if (!search.RepeatMode) {
-    search.SearchText = PromptInput(program, "Text to find: ", search.SearchText);
-    if (program.message.PromptExitKey == keys::kEsc) {
-      ShowStatusLines(program);
-      return;
-    }
-    AskSearchRange(program);
-    if (program.message.PromptExitKey == keys::kEsc) {
-      // The text stays, so a later R searches for it.
-      LoadEntry(corpus, viewer.CurrentEntry);
-      ShowStatusLines(program);
-      return;
-    }
-  }
+  if (!repeat && !AskSearch(program)) return;
 
   // The text does not change during the search, so its SkipTable is built once here.
   const SubstringSearch pattern(UpperCase(search.SearchText));
-
   ClearMessageLine(program);
-  console.PutText(kSearchingColumn, kMessageRow, kPlainAttr, "Searching (    )");
+  program.console.PutText(kSearchingColumn, kMessageRow, kPlainAttr, "Searching (    )");
 
-  // Each entry is decoded here already upper-cased, so no line is copied or upper-cased a
-  // second time, and with its lines joined by a character the pattern lacks, so that one
-  // pass finds the first line that holds the pattern and the leftmost place in it, just as
-  // testing the lines one by one would. EntryLines keeps CurrentEntry until a match is shown.
-  JoinedEntry upper;
-  const char separator = pattern.Separator();
-  bool found = false;
-  bool first_pass = true;
-  std::uint8_t match_position = 0;
-
-  if (search.RepeatMode) {
-    search.SearchCursor = viewer.CurrentEntry;
-  } else if (search.SearchGlobal) {
-    search.SearchCursor = 0;
-  } else {
-    search.SearchCursor =
-        static_cast<std::uint16_t>(SectionFirstEntry(corpus, viewer.CurrentEntry) - 1);
-  }
-  const std::uint16_t last_entry =
-      search.SearchGlobal ? corpus.TotalEntries : SectionLastEntry(corpus, viewer.CurrentEntry);
-
-  for (;;) {
-    if (found || search.SearchCursor > last_entry) break;
-    if (first_pass && search.RepeatMode) {
-      // A repeat resumes in the current entry after the line of the last match.
-      first_pass = false;
-    } else {
-      search.SearchLineCursor = 0;
-      ++search.SearchCursor;
-      if (search.SearchCursor % 10 == 0) {
-        if (program.platform.KeyWaiting()) {
-          const std::uint8_t key = console.ReadKeyCode();
-          if (key == keys::kEsc && !console.ExtendedKey) {
-            LoadEntry(corpus, viewer.CurrentEntry);
-            ShowStatusLines(program);
-            return;
-          }
-        }
-        console.PutText(kCounterColumn, kMessageRow, kPlainAttr,
-                        NumberToText(search.SearchCursor, 4));
-      }
-      // Checked for every entry, so the search never decodes one past the end of its range
-      // (entry TotalEntries + 1, or the first entry of the next section).
-      if (search.SearchCursor > last_entry) break;
-    }
-
-    LoadEntryUpperCase(corpus, search.SearchCursor, separator, upper);
-    if (search.SearchLineCursor < upper.LineCount) {
-      const std::size_t from = upper.starts[search.SearchLineCursor + 1];
-      const std::size_t at = pattern.FindIn(
-          std::string_view(upper.chars.data() + from, upper.starts[upper.LineCount + 1] - from));
-      if (at == std::string_view::npos) {
-        search.SearchLineCursor = upper.LineCount;
-      } else {
-        int line = search.SearchLineCursor + 1;
-        while (upper.starts[line + 1] <= from + at) ++line;
-        search.SearchLineCursor = static_cast<std::uint16_t>(line);
-        match_position = static_cast<std::uint8_t>(from + at - upper.starts[line] + 1);
-        found = true;
-      }
-    }
-  }
-
-  if (found) {
-    viewer.CurrentEntry = search.SearchCursor;
-    LoadEntry(corpus, viewer.CurrentEntry);
-    ShowEntryPage(program);
-    MarkMatch(program, match_position);
-  } else {
-    LoadEntry(corpus, viewer.CurrentEntry);
-    ClearMessageLine(program);
-    ShowSearchFailure(program);
-    program.platform.Pause(kFailurePauseMs);
-  }
-  ShowStatusLines(program);
+  // EntryLines keeps CurrentEntry until a match is shown.
+  const auto [from, last] = SearchRange(program, repeat);
+  const SearchResult result =
+      SearchCollection(program.corpus, pattern, from, last,
+                       [&program](std::uint16_t entry) { return PollSearch(program, entry); });
+  search.SearchCursor = result.entry;
+  search.SearchLineCursor = result.line;
+  ShowSearchResult(program, repeat, result);
 }
 
 }  // namespace quillory

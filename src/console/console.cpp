@@ -87,11 +87,10 @@ std::string RepeatChar(int count, char ch) {
 
 // --- Keyboard ---
 
-std::uint8_t Console::ReadKeyCode() {
-  std::uint8_t key = platform_.ReadKey();
-  ExtendedKey = key == 0;
-  if (ExtendedKey) key = platform_.ReadKey();
-  return key;
+KeyCode Console::ReadKeyCode() {
+  const std::uint8_t key = platform_.ReadKey();
+  if (key != keys::kExtendedPrefix) return CharKey(key);
+  return ScanKey(platform_.ReadKey());
 }
 
 // --- Adapter ---

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -71,15 +72,13 @@ class Console {
 
   // The console's current text attribute: plain writes and ClearScreen use it.
   std::uint8_t CurrentAttr = 0x07;
-  // Set by ReadKeyCode: the last key was extended and its code is the scan code.
-  bool ExtendedKey = false;
   AdapterState adapter;
   WindowState windows;
   LineInputState line_input;
 
   // --- Keyboard ---
-  // Reads one key; for an extended key reads the scan code too and sets ExtendedKey.
-  std::uint8_t ReadKeyCode();
+  // Reads one key; for an extended key reads its scan code too.
+  KeyCode ReadKeyCode();
 
   // --- Adapter ---
   // Decides colour or monochrome from the platform's display kind.

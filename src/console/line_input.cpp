@@ -131,8 +131,8 @@ void SetEditCursor(Console& console) {
   }
 }
 
-ShortString EditLine(Console& console, int field_column, int row, int length,
-                     std::string_view start_value, std::uint8_t& exit_key) {
+FieldResult EditLine(Console& console, int field_column, int row, int length,
+                     std::string_view start_value) {
   const ShortString start(start_value);
   EditRun run{console, field_column, row, length, start};
   bool first_key = true;
@@ -142,11 +142,10 @@ ShortString EditLine(Console& console, int field_column, int row, int length,
   SetEditCursor(console);
   run.edit_pos = static_cast<int>(run.text.size()) + 1;
 
-  std::uint8_t key = 0;
   for (;;) {
-    key = console.ReadKeyCode();
-    const bool extended = console.ExtendedKey;
-    const bool printable = !extended && IsFieldChar(key);
+    const KeyCode read = console.ReadKeyCode();
+    const std::uint8_t key = read.code;
+    const bool printable = !read.extended && IsFieldChar(key);
 
     // Typing straight away replaces the offered value; any other first key edits it.
     if (first_key && printable) {
@@ -166,9 +165,9 @@ ShortString EditLine(Console& console, int field_column, int row, int length,
       }
     }
 
-    if (extended) {
+    if (read.extended) {
       run.ExtendedAction(key);
-      if (key == keys::kUp || key == keys::kDown) break;
+      if (key == keys::kUp || key == keys::kDown) return {run.text, read};
     } else if (key == keys::kBackspace) {
       if (run.edit_pos > 1) {
         --run.edit_pos;
@@ -179,18 +178,15 @@ ShortString EditLine(Console& console, int field_column, int row, int length,
       run.text = start.view();
       ConsolePutText(console, field_column, row, run.text);
       console.Write(Dots(length - static_cast<int>(run.text.size())));
-      break;
+      return {run.text, read};
     } else if (key == keys::kEnter) {
-      break;
+      return {run.text, read};
     }
   }
-
-  exit_key = key;
-  return run.text;
 }
 
-void InputFieldText(Console& console, int column, int row, int length, std::string_view prompt,
-                    ShortString& value, std::uint8_t& exit_key) {
+FieldResult InputField(Console& console, int column, int row, int length, std::string_view prompt,
+                       std::string_view value) {
   console.MoveCursor(column, row);
   const std::uint8_t saved_attr = console.CurrentAttr;
   // The prompt in white on the current background, blink cleared.
@@ -200,15 +196,16 @@ void InputFieldText(Console& console, int column, int row, int length, std::stri
   console.Write(Dots(length));
 
   const int field_column = column + static_cast<int>(prompt.size());
-  value = EditLine(console, field_column, row, length, value, exit_key);
+  const FieldResult result = EditLine(console, field_column, row, length, value);
 
   console.CurrentAttr = saved_attr;
   std::string shown(prompt);
-  shown.append(value.view());
+  shown.append(result.text.view());
   ConsolePutText(console, column, row, shown);
   // Blank the rest of the field in the ordinary attribute.
-  const int rest = length - static_cast<int>(value.size());
+  const int rest = length - static_cast<int>(result.text.size());
   if (rest > 0) console.Write(std::string(rest, ' '));
+  return result;
 }
 
 }  // namespace quillory

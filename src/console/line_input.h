@@ -7,39 +7,35 @@
 
 #include "console/console.h"
 #include "console/text.h"
+#include "platform/keys.h"
 
 namespace quillory {
 
 // Probes the display once before start-up (MonoDisplay).
 void InitLineInput(Console& console);
 
+// What a field gives back: the text as the user left it and the key that ended editing.
+struct FieldResult {
+  ShortString text;
+  KeyCode exit_key;  // Enter or Esc, or the extended Up or Down
+  // Left with Esc: the text is the starting value again.
+  bool Cancelled() const { return exit_key.IsChar(keys::kEsc); }
+};
+
 // Shows `prompt` at (column, row) and a field of `length` dots after it, and lets the user
-// edit `value` there. On return `exit_key` holds 13 or 27 (ExtendedKey clear) or 72 or 80
-// (ExtendedKey set); after Esc `value` is the starting value again. The prompt and the
-// value are then shown once more in the ordinary attribute with the rest of the field blank.
-template <std::size_t Max>
-void InputField(Console& console, int column, int row, int length, std::string_view prompt,
-                BoundedString<Max>& value, std::uint8_t& exit_key);
+// edit `value` there (at most `length` characters). Enter, Up and Down accept the edited
+// text; Esc gives back `value`. The prompt and the result are then shown once more in the
+// ordinary attribute with the rest of the field blank.
+FieldResult InputField(Console& console, int column, int row, int length, std::string_view prompt,
+                       std::string_view value);
 
 // Writes `text` at (column, row) through the console in CurrentAttr.
 void ConsolePutText(Console& console, int column, int row, std::string_view text);
 // The editing cursor: the visible underline of the display.
 void SetEditCursor(Console& console);
 
-// The editor behind InputField, on a value of at most 255 characters.
-ShortString EditLine(Console& console, int field_column, int row, int length,
-                     std::string_view start_value, std::uint8_t& exit_key);
-
-// InputField on a 255-character working string; the template cuts the result to Max.
-void InputFieldText(Console& console, int column, int row, int length, std::string_view prompt,
-                    ShortString& value, std::uint8_t& exit_key);
-
-template <std::size_t Max>
-void InputField(Console& console, int column, int row, int length, std::string_view prompt,
-                BoundedString<Max>& value, std::uint8_t& exit_key) {
-  ShortString working(value.view());
-  InputFieldText(console, column, row, length, prompt, working, exit_key);
-  value = working.view();
-}
+// The editor behind InputField, over the dots InputField drew at field_column.
+FieldResult EditLine(Console& console, int field_column, int row, int length,
+                     std::string_view start_value);
 
 }  // namespace quillory

@@ -29,3 +29,29 @@ inline constexpr std::uint8_t kCtrlF1 = 94;   // Ctrl+F1..F10 are 94..103
 inline constexpr std::uint8_t kAltF1 = 104;   // Alt+F1..F10 are 104..113
 
 }  // namespace quillory::keys
+
+namespace quillory {
+
+// One key as ReadKeyCode reads it: a character, or an extended key and its scan code. The
+// two share codes (Home's scan code 71 is the code of "G"), so a code alone never tells
+// which key it was.
+struct KeyCode {
+  std::uint8_t code = 0;
+  bool extended = false;
+
+  // The character key `c` (never an extended key with that scan code).
+  constexpr bool IsChar(std::uint8_t c) const { return !extended && code == c; }
+  // The extended key with scan code `scan`.
+  constexpr bool IsScan(std::uint8_t scan) const { return extended && code == scan; }
+  friend constexpr bool operator==(KeyCode, KeyCode) = default;
+};
+
+// The character key `c`, and the extended key with scan code `scan`.
+constexpr KeyCode CharKey(std::uint8_t c) {
+  return {c, false};
+}
+constexpr KeyCode ScanKey(std::uint8_t scan) {
+  return {scan, true};
+}
+
+}  // namespace quillory

@@ -69,15 +69,13 @@ void MoveBar(ViewerContext& program, const MenuGeometry& g, int selection) {
   DrawMenuBar(program, g);
 }
 
-void RunSectionMenu(ViewerContext& program, MenuGeometry g) {
+// Opens the menu's window at the drawn MenuTop and draws the rules, the title and credit
+// lines, the items and the bar.
+void DrawSectionMenu(ViewerContext& program, const MenuGeometry& g) {
   Console& console = program.console;
   const ViewerState& v = program.viewer;
   const int L = g.MenuLeft;
   const int W = g.MenuWidth;
-
-  // Hidden before the window saves the cursor, so it stays hidden after the menu closes.
-  console.CursorOff();
-  g.MenuTop += 2;
   const MenuRows rows = RowsBelow(g.MenuTop);
   console.OpenWindow(L, rows.window_top, L + W + 13, rows.window_bottom, 15, v.SchemeBack,
                      FrameStyle0);
@@ -96,33 +94,44 @@ void RunSectionMenu(ViewerContext& program, MenuGeometry g) {
                     "  " + program.corpus.SectionTitles[i].str());
   }
   DrawMenuBar(program, g);
+}
 
-  std::uint8_t key = 0;
+// Moves the bar with the arrows, Home and End until Enter, Esc or Q, and returns that key.
+std::uint8_t MoveMenuBar(ViewerContext& program, const MenuGeometry& g) {
   for (;;) {
-    key = UpperCaseChar(console.ReadKeyCode());
-    if (console.ExtendedKey) {
-      const int selection = program.menu.MenuSelection;
-      switch (key) {
-        case keys::kUp:
-          MoveBar(program, g, selection == 1 ? kSectionCount : selection - 1);
-          break;
-        case keys::kDown:
-          MoveBar(program, g, selection == kSectionCount ? 1 : selection + 1);
-          break;
-        case keys::kHome:
-          MoveBar(program, g, 1);
-          break;
-        case keys::kEnd:
-          MoveBar(program, g, kSectionCount);
-          break;
-        default:
-          break;
-      }
+    const KeyCode read = program.console.ReadKeyCode();
+    const std::uint8_t key = UpperCaseChar(read.code);
+    if (!read.extended) {
+      if (key == keys::kEnter || key == keys::kEsc || key == 'Q') return key;
       continue;
     }
-    if (key == keys::kEnter || key == keys::kEsc || key == 'Q') break;
+    const int selection = program.menu.MenuSelection;
+    switch (key) {
+      case keys::kUp:
+        MoveBar(program, g, selection == 1 ? kSectionCount : selection - 1);
+        break;
+      case keys::kDown:
+        MoveBar(program, g, selection == kSectionCount ? 1 : selection + 1);
+        break;
+      case keys::kHome:
+        MoveBar(program, g, 1);
+        break;
+      case keys::kEnd:
+        MoveBar(program, g, kSectionCount);
+        break;
+      default:
+        break;
+    }
   }
+}
 
+void RunSectionMenu(ViewerContext& program, MenuGeometry g) {
+  Console& console = program.console;
+  // Hidden before the window saves the cursor, so it stays hidden after the menu closes.
+  console.CursorOff();
+  g.MenuTop += 2;
+  DrawSectionMenu(program, g);
+  const std::uint8_t key = MoveMenuBar(program, g);
   console.CloseWindow();
   if (key != keys::kEsc) {
     program.viewer.CurrentEntry = program.corpus.SectionTable[program.menu.MenuSelection];

@@ -71,8 +71,9 @@ void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key) {
 
   for (;;) {
     // Scan codes are upper-cased too, so 103..113 act as the keys 32 below them.
-    v.CommandKey = UpperCaseChar(console.ReadKeyCode());
-    if (console.ExtendedKey) {
+    const KeyCode key = console.ReadKeyCode();
+    v.CommandKey = UpperCaseChar(key.code);
+    if (key.extended) {
       switch (v.CommandKey) {
         case keys::kHome:
           GoToEntry(program, 1);

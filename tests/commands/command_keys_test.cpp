@@ -1,9 +1,10 @@
-// The command-key table: the command loop hands a letter to its row, and keeps the paging
-// keys, M and Q for itself.
+// The command-key table and the command loop: the loop hands a letter on, and keeps the
+// paging keys, M and Q for itself.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "console/console_startup.h"
 #include "platform/keys.h"
 #include "support/program_driver.h"
 #include "support/screen_expect.h"
@@ -11,24 +12,27 @@
 namespace quillory::test {
 namespace {
 
-std::string ran;  // the keys whose rows ran, in order
-
-void Mark(CommandContext& program) {
-  ran += static_cast<char>(program.viewer.CommandKey);
-}
-
-TEST(CommandKeys, LettersRunTheirRowsAndTheLoopKeepsItsOwnKeys) {
-  // Rows for keys the loop keeps (Q, M) never run; neither do extended keys whose scan code
-  // is a row's letter (88 is the code of 'X', 81 that of 'Q').
-  static constexpr CommandRow kRows[] = {{'X', Mark}, {'Q', Mark}, {'M', Mark}, {'1', Mark}};
+TEST(CommandKeys, LettersGoToTheHandlerAndTheLoopKeepsItsOwnKeys) {
+  // Q and M never reach the handler; neither do extended keys whose scan code is a letter
+  // (88 is the code of 'X', 81 that of 'Q').
   ProgramDriver d;
-  d.program.CommandKeys = kRows;
-  ran.clear();
+  std::string handed;  // the keys the loop handed on, in order
   d.platform.Key(keys::kEsc).Type("xX1").Extended(88).Extended(81).Type("zm").Key(keys::kEsc);
   d.platform.Type("q").Type("x");
-  EXPECT_EQ(d.Run(), 0);
-  EXPECT_EQ(ran, "XX1");
+  StartConsole(d.program.console);
+  StartUp(d.program);
+  CommandLoop(d.program, [&handed](std::uint8_t key) { handed += static_cast<char>(key); });
+  EXPECT_EQ(handed, "XX1Z");
   EXPECT_EQ(d.platform.pending_keys(), 1u);  // the x after Q
+}
+
+TEST(CommandKeys, NoKeyHasTwoRows) {
+  // A second row for a key would never run.
+  std::string keys_seen;
+  for (const CommandRow& row : CommandKeys()) {
+    EXPECT_EQ(keys_seen.find(static_cast<char>(row.key)), std::string::npos) << row.key;
+    keys_seen += static_cast<char>(row.key);
+  }
 }
 
 TEST(CommandKeys, RWithoutASearchTextDoesNothing) {

@@ -261,7 +261,6 @@ TEST_F(GotoTest, RejectedTextIsOfferedAgainAndCheckedEvenAfterEsc) {
   EXPECT_EQ(messages, 2u);
   EXPECT_EQ(driver.program.viewer.CurrentEntry, 3);
   EXPECT_EQ(driver.program.message.GotoText.view(), "0");
-  EXPECT_EQ(driver.program.message.PromptExitKey, 27);
 }
 
 TEST_F(GotoTest, EscWithValidTextLeavesTheScreenAsBefore) {
@@ -273,7 +272,6 @@ TEST_F(GotoTest, EscWithValidTextLeavesTheScreenAsBefore) {
   untouched.platform.Key(keys::kEsc);
   untouched.platform.Extended(keys::kDown).Extended(keys::kDown);
   ASSERT_FALSE(untouched.Run().has_value());
-  EXPECT_EQ(driver.program.message.PromptExitKey, 27);
   EXPECT_FALSE(MessageWasShown());
   Screen expected = untouched.screen();
   expected.cursor = driver.screen().cursor;

@@ -69,11 +69,10 @@ TEST_P(PromptInputCaseTest, ReturnsTextAndLeavesTheRowBlank) {
       driver.platform.Key(static_cast<std::uint8_t>(*k));
     }
   }
-  driver.program.message.PromptExitKey = 99;
-  const std::string result = PromptInput(driver.program, "Filename to send to: ", "notes.txt");
+  const FieldResult result = PromptInput(driver.program, "Filename to send to: ", "notes.txt");
 
-  EXPECT_EQ(result, c.result);
-  EXPECT_EQ(driver.program.message.PromptExitKey, c.exit_key);
+  EXPECT_EQ(result.text.view(), c.result);
+  EXPECT_EQ(result.exit_key.code, c.exit_key);
   EXPECT_TRUE(TextAt(driver.screen(), 1, 25, std::string(80, ' ')));
   EXPECT_TRUE(AttrsAt(driver.screen(), 1, 25, std::string(80, 'n'), {{'n', 0x07}}));
   EXPECT_FALSE(driver.screen().cursor.visible());

@@ -143,9 +143,8 @@ TEST(ShowSearchFailureTest, MessageFitsModeAndRangeInYellowOnBlack) {
     SCOPED_TRACE(c.message);
     ScriptedPlatform platform;
     Program program(platform, corpus.data());
-    program.search.RepeatMode = c.repeat;
     program.search.SearchGlobal = c.global;
-    ShowSearchFailure(program);
+    ShowSearchFailure(program, c.repeat);
     const std::string text = c.message;
     EXPECT_TRUE(test::TextAt(platform.screen(), c.column, 25, text));
     EXPECT_TRUE(test::AreaAttrIs(platform.screen(), c.column, 25,

@@ -59,12 +59,12 @@ class LineInputTest : public ::testing::Test {
   }
 
   // One Go-to-sized field over `value`, driven by `script`.
-  std::uint8_t RunField(BoundedString<5>& value, const std::vector<K>& script) {
+  KeyCode RunField(BoundedString<5>& value, const std::vector<K>& script) {
     Queue(script);
-    std::uint8_t exit_key = 0;
-    InputField(console, kColumn, kRow, kLength, kPrompt, value, exit_key);
+    const FieldResult result = InputField(console, kColumn, kRow, kLength, kPrompt, value);
+    value = result.text.view();
     EXPECT_EQ(platform.pending_keys(), 0u) << "the field ended before the script did";
-    return exit_key;
+    return result.exit_key;
   }
 
   ScriptedPlatform platform;
@@ -186,10 +186,10 @@ TEST_P(EditCaseTest, GivesResultAndExitKey) {
   const EditCase& c = GetParam();
   console.line_input.InsertMode = c.insert_mode;
   BoundedString<5> value(c.start);
-  const std::uint8_t exit_key = RunField(value, c.keys);
+  const KeyCode exit_key = RunField(value, c.keys);
   EXPECT_EQ(value.view(), c.result);
-  EXPECT_EQ(exit_key, c.exit_key);
-  EXPECT_EQ(console.ExtendedKey, c.exit_key == 72 || c.exit_key == 80);
+  EXPECT_EQ(exit_key.code, c.exit_key);
+  EXPECT_EQ(exit_key.extended, c.exit_key == 72 || c.exit_key == 80);
   // Whatever happened while editing, the row ends as prompt, value and blanks.
   const std::string shown = std::string(kPrompt) + c.result;
   EXPECT_TRUE(TextAt(platform.screen(), kColumn, kRow,
@@ -325,10 +325,9 @@ TEST_F(LineInputTest, EscPutsStartValueAndDotsBack) {
   platform.Key(keys::kEsc);
   console.MoveCursor(kFieldColumn, kRow);
   console.Write(".....");  // the dots InputField draws before it calls the editor
-  std::uint8_t exit_key = 0;
-  const ShortString result = EditLine(console, kFieldColumn, kRow, kLength, "12", exit_key);
-  EXPECT_EQ(result.view(), "12");
-  EXPECT_EQ(exit_key, 27);
+  const FieldResult result = EditLine(console, kFieldColumn, kRow, kLength, "12");
+  EXPECT_EQ(result.text.view(), "12");
+  EXPECT_EQ(result.exit_key, CharKey(27));
   EXPECT_TRUE(TextAt(platform.screen(), kFieldColumn, kRow, "12..."));
 }
 

@@ -109,18 +109,15 @@ TEST_F(PlainWriteTest, SetTextColourKeepsTheBackgroundAndClearsBlink) {
   EXPECT_EQ(console.CurrentAttr, 0x1F);
 }
 
-TEST_F(PlainWriteTest, ReadKeyCodeReadsBothHalvesOfAnExtendedKey) {
+TEST_F(PlainWriteTest, ReadKeyCodeReadsBothHalvesOfAScanCode) {
   platform.Type("q").Extended(keys::kDown).Key(keys::kEsc);
-  EXPECT_EQ(console.ReadKeyCode(), 'q');
-  EXPECT_FALSE(console.ExtendedKey);
-  EXPECT_EQ(console.ReadKeyCode(), keys::kDown);
-  EXPECT_TRUE(console.ExtendedKey);
-  EXPECT_EQ(console.ReadKeyCode(), keys::kEsc);
-  EXPECT_FALSE(console.ExtendedKey);
+  EXPECT_EQ(console.ReadKeyCode(), CharKey('q'));
+  EXPECT_EQ(console.ReadKeyCode(), ScanKey(keys::kDown));
+  EXPECT_EQ(console.ReadKeyCode(), CharKey(keys::kEsc));
   EXPECT_THROW(console.ReadKeyCode(), ScriptEnded);
 }
 
-TEST_F(PlainWriteTest, AKeyIsWaitingBetweenTheTwoHalvesOfAnExtendedKey) {
+TEST_F(PlainWriteTest, AKeyIsWaitingBetweenTheTwoHalvesOfAScanCode) {
   platform.Extended(keys::kPgDn);
   EXPECT_EQ(platform.ReadKey(), keys::kExtendedPrefix);
   EXPECT_TRUE(platform.KeyWaiting());

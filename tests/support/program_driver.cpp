@@ -6,9 +6,7 @@ namespace quillory::test {
 
 ProgramDriver::ProgramDriver(DisplayKind kind, std::vector<std::string> arguments,
                              const CorpusData* data)
-    : platform(kind, std::move(arguments)), program(platform, data ? *data : ShippedCorpus()) {
-  InstallCommands(program);
-}
+    : platform(kind, std::move(arguments)), program(platform, data ? *data : ShippedCorpus()) {}
 
 std::optional<int> ProgramDriver::Run() {
   try {

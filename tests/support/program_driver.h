@@ -1,5 +1,5 @@
-// Runs the whole program on the scripted platform: a fresh Program with every command
-// installed, driven by the keys a test queues, until the keys run out or Q ends it.
+// Runs the whole program on the scripted platform: a fresh Program, driven by the keys a
+// test queues, until the keys run out or Q ends it.
 #pragma once
 
 #include <optional>
