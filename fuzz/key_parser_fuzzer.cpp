@@ -2,11 +2,16 @@
 // come as whole keys (a 0 is always followed by its scan code in the same batch); every scan
 // code is one the sequence table gives; without UTF-8 no character key is LF, Ctrl-L or DEL
 // (they become Enter, a repaint and Backspace); after a timeout nothing is held; how the
-// bytes were split into reads, and when the codes were taken, changes nothing; and bytes
-// without an ESC give exactly their character keys.
+// bytes were split into reads, and when the codes were taken, changes nothing; bytes
+// without an ESC (or, outside UTF-8, a C1 code beginning a terminal string) give exactly
+// their character keys; and a whole terminal string put before the first read and after
+// every timeout changes nothing either, whatever it holds.
 //
 // Input layout:
-//   byte 0      bit 0: UTF-8; bits 1..3: how many sequences of the input's own follow
+//   byte 0      bit 0: UTF-8; bits 1..3: how many sequences of the input's own follow;
+//               bits 4..6: which terminal string (OSC, DCS, SOS, PM, APC), bit 7: its 8-bit
+//               form; its text is every byte of the chunks but those that would end it, and
+//               its end (ESC \, ST, or BEL for an OSC) follows from the input's length
 //   each such sequence: a byte whose bits 0..2 give its length after the ESC and bits 3..4
 //               what it gives (none, one character, 0 and a scan code), then those bytes and
 //               one code byte (a character or scan code; 0 stands for 1)
@@ -14,6 +19,7 @@
 //               it, then the chunk's bytes, read from the terminal at once
 // The table is the platform's fallback sequences (Home, End, the arrows, F1..F10 with their
 // modifiers, the VT editing keys), then the input's own, so those may clash with them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -93,6 +99,39 @@ Outcome ReadByteByByte(const std::vector<KeySequence>& table, bool utf8,
   return outcome;
 }
 
+// A whole terminal string of kind `kind` (0 OSC, 1 DCS, 2 SOS, 3 PM, 4 APC), its text made
+// of `text` less every byte that could end it, and the end chosen by `end`.
+std::string TerminalString(int kind, bool eight_bit, bool utf8, std::string_view text,
+                           std::size_t end) {
+  static constexpr char kSevenBit[] = {']', 'P', 'X', '^', '_'};
+  const bool osc = kind == 0;
+  std::string string;
+  if (!eight_bit) {
+    string = std::string("\033") + kSevenBit[kind];
+  } else {
+    const char c1 = static_cast<char>(kSevenBit[kind] + 0x40);
+    string = utf8 ? std::string("\xc2") + c1 : std::string(1, c1);
+  }
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    const bool ends =
+        byte == keys::kEsc || byte == 0x18 || byte == 0x1A || byte == 0x9C || (osc && byte == 7);
+    if (!ends) string += c;
+  }
+  switch (end % 3) {
+    case 0:
+      string += "\033\\";
+      break;
+    case 1:
+      string += utf8 ? "\xc2\x9c" : "\x9c";
+      break;
+    default:
+      string += osc ? "\a" : "\a\033\\";  // BEL ends an OSC only
+      break;
+  }
+  return string;
+}
+
 }  // namespace
 }  // namespace quillory
 
@@ -139,8 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Chunk chunk{std::string(reinterpret_cast<const char*>(data + at), length), timeout};
     at += length;
     for (const char c : chunk.bytes) {
-      any_escape = any_escape || static_cast<std::uint8_t>(c) == keys::kEsc;
-      all_ascii = all_ascii && static_cast<std::uint8_t>(c) < 0x80;
+      const auto byte = static_cast<std::uint8_t>(c);
+      const bool c1_string = byte == 0x90 || byte == 0x98 || (byte >= 0x9D && byte <= 0x9F);
+      any_escape = any_escape || byte == keys::kEsc || (!utf8 && c1_string);
+      all_ascii = all_ascii && byte < 0x80;
     }
     chunks.push_back(std::move(chunk));
   }
@@ -175,6 +216,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (outcome.codes != expected) Fail("plain bytes did not give their character keys");
     if ((repaints > 0) != (outcome.repaints > 0)) Fail("a Ctrl-L lost or invented");
+  }
+
+  // The same reads with a terminal string before the first and after every timeout, where
+  // nothing is held, unless a sequence of the table begins like the string.
+  const int kind = ((data[0] >> 4) & 7) % 5;
+  const bool eight_bit = (data[0] & 0x80) != 0;
+  std::string text;
+  for (const Chunk& chunk : chunks) text += chunk.bytes;
+  const std::string string = TerminalString(kind, eight_bit, utf8, text, size);
+  const bool clashes = std::any_of(table.begin(), table.end(), [&](const KeySequence& s) {
+    return !eight_bit && s.bytes.size() >= 2 &&
+           std::string_view(s.bytes).starts_with(string.substr(0, 2));
+  });
+  if (!clashes) {
+    std::vector<Chunk> with_strings{{string, false}};
+    for (const Chunk& chunk : chunks) {
+      with_strings.push_back(chunk);
+      if (chunk.timeout) with_strings.push_back({string, false});
+    }
+    const Outcome strings = ReadInChunks(table, utf8, with_strings);
+    const Outcome strings_by_byte = ReadByteByByte(table, utf8, with_strings);
+    for (const Outcome* o : {&strings, &strings_by_byte}) {
+      if (o->codes != outcome.codes || (o->repaints > 0) != (outcome.repaints > 0)) {
+        Fail("a terminal string gave keys or changed the keys after it");
+      }
+    }
   }
   return 0;
 }

@@ -15,8 +15,27 @@ namespace quillory {
 namespace {
 
 constexpr unsigned char kCtrlL = 12;
+constexpr unsigned char kBel = 7;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kStringTerminator = 0x9C;  // ST, 8-bit; in UTF-8, C2 9C
+constexpr unsigned char kUtf8C1Lead = 0xC2;        // the lead byte of every C1 code in UTF-8
 
 }  // namespace
+
+// OSC 9D (ESC ]), DCS 90 (ESC P), SOS 98 (ESC X), PM 9E (ESC ^) and APC 9F (ESC _).
+KeyParser::TerminalString KeyParser::StringBegunBy(char32_t c1) {
+  switch (c1) {
+    case 0x9D:
+      return TerminalString::kEndedByStOrBel;
+    case 0x90:
+    case 0x98:
+    case 0x9E:
+    case 0x9F:
+      return TerminalString::kEndedByStOnly;
+  }
+  return TerminalString::kNone;
+}
 
 KeyCodes CharacterKey(char32_t character) {
   switch (character) {
@@ -87,6 +106,8 @@ void KeyParser::Feed(std::string_view bytes) {
 
 void KeyParser::Timeout() {
   Settle(true);
+  // A terminal string with no end is over once its bytes stop coming.
+  string_ = TerminalString::kNone;
 }
 
 std::uint8_t KeyParser::TakeCode() {
@@ -118,10 +139,13 @@ void KeyParser::Settle(bool timed_out) {
   std::size_t taken = 0;
   while (taken < held_.size()) {
     const std::string_view rest = std::string_view(held_).substr(taken);
-    const std::size_t step = static_cast<unsigned char>(rest[0]) == keys::kEsc
+    const bool in_string = string_ != TerminalString::kNone;
+    const std::size_t step = in_string ? DropString(rest, timed_out)
+                             : static_cast<unsigned char>(rest[0]) == keys::kEsc
                                  ? SettleEscape(rest, timed_out)
                                  : SettleCharacter(rest, timed_out);
-    if (step == 0) break;
+    // A string ended by an ESC that begins a key of its own takes no byte, yet goes on here.
+    if (step == 0 && !(in_string && string_ == TerminalString::kNone)) break;
     taken += step;
   }
   held_.erase(0, taken);
@@ -147,8 +171,15 @@ std::size_t KeyParser::SettleEscape(std::string_view rest, bool timed_out) {
     }
   }
 
-  // Not a known key. A control sequence nobody knows is dropped whole: its last letter would
-  // otherwise run a command.
+  // Not a known key. A terminal string, or a control sequence nobody knows, is dropped
+  // whole: its letters would otherwise run commands.
+  if (rest.size() >= 2) {
+    const TerminalString string = StringBegunBy(static_cast<unsigned char>(rest[1]) + 0x40u);
+    if (string != TerminalString::kNone) {
+      string_ = string;
+      return 2;
+    }
+  }
   EscapeSequence sequence;
   std::size_t next = 1;
   EscapeSequence::Step step = EscapeSequence::Step::kInside;
@@ -169,7 +200,9 @@ std::size_t KeyParser::SettleEscape(std::string_view rest, bool timed_out) {
 std::size_t KeyParser::SettleCharacter(std::string_view rest, bool timed_out) {
   const auto lead = static_cast<unsigned char>(rest[0]);
   if (lead < 0x80 || !utf8_) {
-    DeliverCharacter(lead);
+    // Outside UTF-8 a C1 code comes as its own byte.
+    string_ = lead < 0x80 ? TerminalString::kNone : StringBegunBy(lead);
+    if (string_ == TerminalString::kNone) DeliverCharacter(lead);
     return 1;
   }
   // UTF-8: a lead byte C2..F4 and its continuation bytes; anything malformed is dropped, and
@@ -186,8 +219,42 @@ std::size_t KeyParser::SettleCharacter(std::string_view rest, bool timed_out) {
   static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
   const bool valid = character >= kSmallest[length] && character <= 0x10FFFF &&
                      (character < 0xD800 || character > 0xDFFF);
-  if (valid) DeliverCharacter(character);
+  if (valid) {
+    string_ = StringBegunBy(character);
+    if (string_ == TerminalString::kNone) DeliverCharacter(character);
+  }
   return length;
+}
+
+std::size_t KeyParser::DropString(std::string_view rest, bool timed_out) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(rest[i]);
+    const bool ended = (byte == kBel && string_ == TerminalString::kEndedByStOrBel) ||
+                       byte == kCan || byte == kSub || (!utf8_ && byte == kStringTerminator);
+    if (ended) {
+      string_ = TerminalString::kNone;
+      return i + 1;
+    }
+    // Inside UTF-8 text only C2 leads to a C1 code, so the bytes of other characters never
+    // read as an end.
+    if (byte != keys::kEsc && !(utf8_ && byte == kUtf8C1Lead)) continue;
+    if (i + 1 == rest.size()) {
+      if (timed_out) break;
+      return i;  // the next byte tells whether this is the end
+    }
+    const auto next = static_cast<unsigned char>(rest[i + 1]);
+    if (byte == keys::kEsc) {
+      // ESC \ is the end; any other ESC cuts the string off and begins a key of its own.
+      string_ = TerminalString::kNone;
+      return next == '\\' ? i + 2 : i;
+    }
+    if (next == kStringTerminator) {
+      string_ = TerminalString::kNone;
+      return i + 2;
+    }
+  }
+  if (timed_out) string_ = TerminalString::kNone;
+  return rest.size();
 }
 
 }  // namespace quillory

@@ -61,7 +61,11 @@ struct KeySequence {
 };
 
 // Turns the bytes read from a terminal into key codes, holding an incomplete escape
-// sequence or UTF-8 character until more bytes or a timeout settle it.
+// sequence or UTF-8 character until more bytes or a timeout settle it. A terminal string
+// (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _, or their 8-bit forms), which a paste
+// or a terminal's answer may carry, gives no key: it is dropped up to its end (ST, that is
+// ESC \ or its 8-bit form; BEL also ends an OSC; CAN and SUB cancel it; any other ESC ends it
+// and starts a key of its own), or up to a timeout when it has no end. Nothing of it is held.
 class KeyParser {
  public:
   // `sequences`: the keys the terminal is known to send; of two entries with the same bytes
@@ -75,8 +79,9 @@ class KeyParser {
   // Says that no byte came within the escape delay after the last one: whatever is held is
   // settled (a lone Esc, Alt+[, a sequence that stopped coming, a broken UTF-8 character).
   void Timeout();
-  // True when bytes are held that more bytes or a timeout will settle.
-  bool Waiting() const { return !held_.empty(); }
+  // True when bytes are held, or a terminal string is being dropped, that more bytes or a
+  // timeout will settle.
+  bool Waiting() const { return !held_.empty() || string_ != TerminalString::kNone; }
 
   // Key codes ready for the program, oldest first: whether there is one, and the oldest one,
   // removed (0 when there is none).
@@ -86,6 +91,9 @@ class KeyParser {
   bool TakeRepaint();
 
  private:
+  // The terminal string being dropped: which ends it takes besides ST.
+  enum class TerminalString { kNone, kEndedByStOnly, kEndedByStOrBel };
+
   // Settles as much of `held_` as the bytes allow; after a timeout, all of it.
   void Settle(bool timed_out);
   // Settles the key at the front of `rest`, which starts with ESC: how many bytes it took,
@@ -93,6 +101,13 @@ class KeyParser {
   std::size_t SettleEscape(std::string_view rest, bool timed_out);
   // The same for `rest` starting with any other byte.
   std::size_t SettleCharacter(std::string_view rest, bool timed_out);
+  // Drops the front of `rest` while a terminal string goes on: how many bytes it took (up to
+  // and with the string's end, after which `string_` is kNone), or 0 when the byte at the
+  // front may begin the end and the next byte tells.
+  std::size_t DropString(std::string_view rest, bool timed_out);
+  // The terminal string a C1 code begins (kNone: none); ESC and a letter is the C1 code
+  // 0x40 above the letter.
+  static TerminalString StringBegunBy(char32_t c1);
   // Queues a key's codes for the program.
   void Deliver(const KeyCodes& codes);
   // Queues a typed character's codes, or notes a repaint for Ctrl-L.
@@ -104,6 +119,7 @@ class KeyParser {
   std::string held_;
   std::deque<std::uint8_t> codes_;
   bool repaint_ = false;
+  TerminalString string_ = TerminalString::kNone;
 };
 
 }  // namespace quillory

@@ -96,6 +96,31 @@ TEST(KeyParser, BytesAndTimeoutsGiveKeyCodes) {
       {{"\xc3", kTimeout}, ""},
       {{"\xc3x"}, "120"},
       {{"\xff\xc0\x80\xed\xa0\x80z"}, "122"},  // invalid, overlong and surrogate bytes
+      // Terminal strings (a paste or a terminal's answer) give no key, whatever they hold;
+      // the key after them arrives.
+      {{"\033]0;quit\aq"}, "113"},                                  // OSC ended by BEL
+      {{"\033]11;rgb:0/0/0\033\\q"}, "113"},                        // OSC ended by ESC backslash
+      {{"\033Pq#0;2;0;0;0#0~~@@-\033\\q"}, "113"},                  // DCS (sixel)
+      {{"\033P1$r0m\ax\033\\q"}, "113"},                            // BEL does not end a DCS
+      {{"\033_Gi=1;OK\033\\\033^pm\033\\\033Xsos\033\\q"}, "113"},  // APC, PM, SOS
+      {{"\xc2\x9d"
+        "0;t\xc2\x9c"
+        "q"},
+       "113"},  // 8-bit OSC and ST in UTF-8
+      {{"\xc2\x90"
+        "1$r\033\\\xc2\x9fG\xc2\x9c\xc2\x98"
+        "a\xc2\x9c\xc2\x9e"
+        "b\xc2\x9cq"},
+       "113"},
+      {{"\033]0;\xc4\x9c\xe2\x9c\x9c\aq"}, "113"},  // 9C inside UTF-8 text is no ST
+      {{"\033]0;t\x18q\033Px\x1aq"}, "113 113"},    // CAN and SUB cancel a string
+      {{"\033]0;t\033[A"}, "0 72"},                 // another ESC ends it and begins a key
+      {{"\033]0;" + std::string(200000, 'p') + "\aq"}, "113"},
+      // A string with no end is over when its bytes stop coming.
+      {{"\033]0;no end", kTimeout, "q"}, "113"},
+      {{"\033]0;no end\033", kTimeout, "q"}, "113"},
+      {{"\033Pno end"}, " (waiting)"},
+      {{"\033]", kTimeout, "q"}, "113"},  // Alt+] begins a string too
       // Ctrl-L asks for a repaint and reaches nothing else.
       {{"a\x0c"
         "b"},
@@ -113,8 +138,30 @@ TEST(KeyParser, BytesAndTimeoutsGiveKeyCodes) {
 }
 
 TEST(KeyParser, OutsideUtf8EachByteIsALatin1Character) {
-  KeyParser parser(SmallTable(), false);
-  EXPECT_EQ(Parse(parser, {"\xe9\xe4\xa3"}, false), "130 132 156");
+  const struct {
+    std::vector<std::string> steps;
+    const char* expected;
+  } cases[] = {
+      {{"\xe9\xe4\xa3"}, "130 132 156"},
+      // C1 codes are single bytes here: terminal strings and ST in their 8-bit forms.
+      {{"\x9d"
+        "0;t\x9cq\x90"
+        "1$r\x9cq"},
+       "113 113"},
+      {{"\x9f"
+        "a\xe9\033\\q\x98"
+        "b\a\x9cq\x9e"
+        "c",
+        kTimeout, "q"},
+       "113 113 113"},
+  };
+  for (const auto& c : cases) {
+    for (const bool bytewise : {false, true}) {
+      KeyParser parser(SmallTable(), false);
+      EXPECT_EQ(Parse(parser, c.steps, bytewise), c.expected)
+          << testing::PrintToString(c.steps) << (bytewise ? " byte by byte" : "");
+    }
+  }
 }
 
 // The table the terminal platform hands in when the description names no keys at all, as
