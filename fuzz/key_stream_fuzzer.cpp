@@ -59,8 +59,8 @@ class ConfinedPlatform : public ScriptedPlatform {
   FileHandle CreateNew(std::string_view name) override {
     return Confined(name) ? ScriptedPlatform::CreateNew(name) : kNoFile;
   }
-  FileHandle OpenForAppend(std::string_view name) override {
-    return Confined(name) ? ScriptedPlatform::OpenForAppend(name) : kNoFile;
+  FileHandle OpenForAppend(std::string_view name, FileIdentity seen) override {
+    return Confined(name) ? ScriptedPlatform::OpenForAppend(name, seen) : kNoFile;
   }
 
  private:

@@ -92,13 +92,16 @@ void SendToFile(CommandContext& program) {
       return;
     }
   } else {
+    // The answer may come long after this look: the append goes only to the file seen here.
+    const FileIdentity seen = platform.IdentifyFile(file);
     platform.CloseFile(file);
     if (!AskAppend(program)) {
       ShowStatusLines(program);
       return;
     }
-    // A failed open shows up as the failure of the first write below.
-    file = platform.OpenForAppend(name);
+    // A failed open (the name swapped meanwhile onto something else, too) shows up as the
+    // failure of the first write below.
+    file = platform.OpenForAppend(name, seen);
   }
 
   const bool written = WriteOutputBlock(

@@ -18,6 +18,14 @@ enum class DisplayKind { kColour, kMonochrome };
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 
+// Which file an open reached (its device and inode), to hold a later open by the same name
+// to the same file; all zero for none.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class Platform {
  public:
   // Gives back whatever the platform took (the terminal, open files).
@@ -43,9 +51,13 @@ class Platform {
 
   // Text files, by the name exactly as the user typed it. Each call reports its outcome;
   // a failure affects only that call.
-  virtual FileHandle OpenForReading(std::string_view name) = 0;         // an existing file
-  virtual FileHandle CreateNew(std::string_view name) = 0;              // never replaces a file
-  virtual FileHandle OpenForAppend(std::string_view name) = 0;          // an existing file
+  virtual FileHandle OpenForReading(std::string_view name) = 0;  // an existing file
+  virtual FileHandle CreateNew(std::string_view name) = 0;       // never replaces a file
+  // Which file an open `file` reached; all zero when it is no open file.
+  virtual FileIdentity IdentifyFile(FileHandle file) = 0;
+  // The existing file `name` for writing after its end, only when it is still the regular
+  // file `seen`: a name swapped meanwhile onto something else fails, writing nothing.
+  virtual FileHandle OpenForAppend(std::string_view name, FileIdentity seen) = 0;
   virtual bool WriteFile(FileHandle file, std::string_view bytes) = 0;  // all bytes or false
   virtual bool CloseFile(FileHandle file) = 0;  // false when buffered data could not be written
 

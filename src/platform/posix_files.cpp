@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -43,6 +44,10 @@ FileHandle KeepTextFile(FileHandle file) {
   return file;
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 }  // namespace
 
 // An empty name would resolve to the base folder itself, which O_RDONLY can open; no file
@@ -57,9 +62,26 @@ FileHandle PosixFiles::CreateNew(std::string_view name) {
   return OpenResolved(Resolve(name), O_CREAT | O_EXCL | O_WRONLY);
 }
 
-FileHandle PosixFiles::OpenForAppend(std::string_view name) {
-  if (name.empty()) return kNoFile;
-  return OpenResolved(Resolve(name), O_WRONLY | O_APPEND);
+FileIdentity PosixFiles::Identify(FileHandle file) const {
+  struct stat info {};
+  if (file < 0 || ::fstat(file, &info) != 0) return {};
+  return IdentityOf(info);
+}
+
+FileHandle PosixFiles::OpenForAppend(std::string_view name, FileIdentity seen) {
+  if (name.empty() || seen == FileIdentity{}) return kNoFile;
+  // The name may lead elsewhere by now; the descriptor tells what this open reached. With
+  // O_NONBLOCK a FIFO swapped in cannot block the open, and nothing is written before the
+  // test.
+  const FileHandle file = OpenResolved(Resolve(name), O_WRONLY | O_APPEND);
+  if (file == kNoFile) return kNoFile;
+  struct stat info {};
+  const bool same = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && IdentityOf(info) == seen;
+  if (!same) {
+    ::close(file);
+    return kNoFile;
+  }
+  return file;
 }
 
 bool PosixFiles::Write(FileHandle file, std::string_view bytes) {

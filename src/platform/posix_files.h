@@ -20,10 +20,12 @@ class PosixFiles {
   // O_CREAT|O_EXCL: fails when the name exists, so nothing is ever truncated.
   // An empty name fails without touching the file system.
   FileHandle CreateNew(std::string_view name);
-  // An existing file, written after its present end only; whether it is a text file is
-  // OpenForReading's test, which comes first. With O_NONBLOCK, a FIFO swapped in meanwhile
-  // fails here or at the write instead of blocking.
-  FileHandle OpenForAppend(std::string_view name);
+  // Which file an open `file` reached (device and inode); all zero for a bad handle.
+  FileIdentity Identify(FileHandle file) const;
+  // An existing file, written after its present end only, and only when it is the regular
+  // file `seen` (what an earlier open by this name reached): whatever was swapped in
+  // meanwhile (a link to a terminal, another file, a FIFO) is closed again unwritten.
+  FileHandle OpenForAppend(std::string_view name, FileIdentity seen);
   // All of `bytes` or false; what fitted before a failure (a full disk, the file-size
   // limit) stays written.
   bool Write(FileHandle file, std::string_view bytes);

@@ -79,7 +79,10 @@ class ScriptedPlatform : public Platform {
   std::string Argument(int index) const override;
   FileHandle OpenForReading(std::string_view name) override { return files_.OpenForReading(name); }
   FileHandle CreateNew(std::string_view name) override { return files_.CreateNew(name); }
-  FileHandle OpenForAppend(std::string_view name) override { return files_.OpenForAppend(name); }
+  FileIdentity IdentifyFile(FileHandle f) override { return files_.Identify(f); }
+  FileHandle OpenForAppend(std::string_view name, FileIdentity seen) override {
+    return files_.OpenForAppend(name, seen);
+  }
   bool WriteFile(FileHandle f, std::string_view bytes) override { return files_.Write(f, bytes); }
   bool CloseFile(FileHandle f) override { return files_.Close(f); }
   bool PrinterReady() override { return printer_ready; }

@@ -500,8 +500,11 @@ FileHandle TerminalPlatform::OpenForReading(std::string_view name) {
 FileHandle TerminalPlatform::CreateNew(std::string_view name) {
   return impl_->files.CreateNew(name);
 }
-FileHandle TerminalPlatform::OpenForAppend(std::string_view name) {
-  return impl_->files.OpenForAppend(name);
+FileIdentity TerminalPlatform::IdentifyFile(FileHandle file) {
+  return impl_->files.Identify(file);
+}
+FileHandle TerminalPlatform::OpenForAppend(std::string_view name, FileIdentity seen) {
+  return impl_->files.OpenForAppend(name, seen);
 }
 bool TerminalPlatform::WriteFile(FileHandle file, std::string_view bytes) {
   return impl_->files.Write(file, bytes);

@@ -32,7 +32,8 @@ class TerminalPlatform : public Platform {
   std::string Argument(int index) const override;
   FileHandle OpenForReading(std::string_view name) override;
   FileHandle CreateNew(std::string_view name) override;
-  FileHandle OpenForAppend(std::string_view name) override;
+  FileIdentity IdentifyFile(FileHandle file) override;
+  FileHandle OpenForAppend(std::string_view name, FileIdentity seen) override;
   bool WriteFile(FileHandle file, std::string_view bytes) override;
   bool CloseFile(FileHandle file) override;
   bool PrinterReady() override;

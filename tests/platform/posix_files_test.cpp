@@ -2,6 +2,7 @@
 // reading, where relative names go, and failures reported by the call that met them.
 #include "platform/posix_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -41,6 +42,13 @@ class PosixFilesTest : public ::testing::Test {
   static void Put(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
+  // What the look before an append sees of `name`: its identity, through OpenForReading.
+  FileIdentity Seen(std::string_view name) {
+    const FileHandle look = files.OpenForReading(name);
+    const FileIdentity seen = files.Identify(look);
+    files.Close(look);
+    return seen;
+  }
 
   std::filesystem::path folder = MakeFolder();
   std::filesystem::path elsewhere = MakeFolder();
@@ -66,7 +74,7 @@ TEST_F(PosixFilesTest, CreateNewNeverReplacesAnExistingFile) {
 TEST_F(PosixFilesTest, EmptyNamesFailAndTouchNothing) {
   EXPECT_EQ(files.CreateNew(""), kNoFile);
   EXPECT_EQ(files.OpenForReading(""), kNoFile);  // would otherwise open the base folder
-  EXPECT_EQ(files.OpenForAppend(""), kNoFile);
+  EXPECT_EQ(files.OpenForAppend("", FileIdentity{1, 1}), kNoFile);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
@@ -83,13 +91,96 @@ TEST_F(PosixFilesTest, CreateNewUsesMode0666LessTheUmask) {
 
 TEST_F(PosixFilesTest, OpenForAppendAddsToTheEndOfAnExistingFileOnly) {
   Put(folder / "log.txt", "first\r\n");
-  const FileHandle file = files.OpenForAppend("log.txt");
+  const FileIdentity seen = Seen("log.txt");
+  EXPECT_NE(seen, FileIdentity{});
+  const FileHandle file = files.OpenForAppend("log.txt", seen);
   ASSERT_NE(file, kNoFile);
   EXPECT_TRUE(files.Write(file, "second\r\n"));
   EXPECT_TRUE(files.Close(file));
   EXPECT_EQ(Contents(folder / "log.txt"), "first\r\nsecond\r\n");
-  EXPECT_EQ(files.OpenForAppend("absent.txt"), kNoFile);
+  EXPECT_EQ(files.OpenForAppend("absent.txt", seen), kNoFile);
   EXPECT_FALSE(std::filesystem::exists(folder / "absent.txt"));
+  EXPECT_EQ(files.Identify(kNoFile), FileIdentity{});
+}
+
+// Between the look and the append the user answers a question, and the name may be swapped
+// meanwhile: the append reaches only the regular file the look saw, and every other file
+// keeps its bytes.
+TEST_F(PosixFilesTest, OpenForAppendReachesOnlyTheFileTheLookSaw) {
+  const std::filesystem::path name = folder / "notes.txt";
+  const std::filesystem::path other = elsewhere / "other.txt";
+  const std::filesystem::path real = elsewhere / "real.txt";
+  int master = -1;
+  int terminal = -1;
+  ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+  const std::string terminal_name = ::ttyname(terminal);
+  const struct {
+    const char* swap;
+    bool appends;
+  } cases[] = {
+      {"nothing", true},
+      {"a link to the same file", true},
+      {"the file through a link at the look", true},
+      {"a link to a terminal", false},
+      {"a link to another file", false},
+      {"another file moved over it", false},
+      {"a FIFO", false},
+      {"a folder", false},
+      {"removed", false},
+  };
+  for (const auto& c : cases) {
+    const std::string swap = c.swap;
+    std::filesystem::remove_all(name);
+    Put(other, "other");
+    Put(real, "old");
+    if (swap == "the file through a link at the look") {
+      std::filesystem::create_symlink(real, name);
+    } else {
+      Put(name, "old");
+    }
+    const FileIdentity seen = Seen("notes.txt");
+    const std::filesystem::path kept = std::filesystem::is_symlink(name) ? real : name;
+    if (swap == "a link to the same file") {
+      std::filesystem::rename(name, elsewhere / "moved.txt");
+      std::filesystem::create_symlink(elsewhere / "moved.txt", name);
+    } else if (swap == "a link to a terminal" || swap == "a link to another file") {
+      std::filesystem::remove(name);
+      std::filesystem::create_symlink(
+          swap == "a link to another file" ? other.string() : terminal_name, name);
+    } else if (swap == "another file moved over it") {
+      std::filesystem::rename(other, name);
+      Put(other, "other");
+    } else if (swap == "a FIFO") {
+      std::filesystem::remove(name);
+      ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    } else if (swap == "a folder") {
+      std::filesystem::remove(name);
+      std::filesystem::create_directory(name);
+    } else if (swap == "removed") {
+      std::filesystem::remove(name);
+    }
+    const FileHandle file = files.OpenForAppend("notes.txt", seen);
+    EXPECT_EQ(file != kNoFile, c.appends) << swap;
+    if (file != kNoFile) {
+      EXPECT_TRUE(files.Write(file, "+new"));
+      EXPECT_TRUE(files.Close(file));
+    }
+    const std::filesystem::path first =
+        swap == "a link to the same file" ? elsewhere / "moved.txt" : kept;
+    if (c.appends) {
+      EXPECT_EQ(Contents(first), "old+new") << swap;
+    }
+    EXPECT_EQ(Contents(other), "other") << swap;
+    if (swap == "another file moved over it") {
+      EXPECT_EQ(Contents(name), "other") << swap;
+    }
+    std::filesystem::remove(elsewhere / "moved.txt");
+  }
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  char byte = 0;
+  EXPECT_EQ(::read(master, &byte, 1), -1) << "the terminal got bytes";
+  ::close(master);
+  ::close(terminal);
 }
 
 TEST_F(PosixFilesTest, OpenForReadingNeedsAnExistingFileAndCannotWrite) {
@@ -179,7 +270,8 @@ TEST_F(PosixFilesTest, AppendPastTheFileSizeLimitFailsAfterWhatFitsAndKeepsTheFi
   limited.rlim_cur = 1024;
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const FileHandle file = files.OpenForAppend("big.txt");
+  const FileIdentity seen = Seen("big.txt");
+  const FileHandle file = files.OpenForAppend("big.txt", seen);
   const bool written = files.Write(file, block);
   const int error = errno;
   ::setrlimit(RLIMIT_FSIZE, &saved);
@@ -192,8 +284,11 @@ TEST_F(PosixFilesTest, AppendPastTheFileSizeLimitFailsAfterWhatFitsAndKeepsTheFi
   EXPECT_EQ(Contents(folder / "big.txt"), existing + block.substr(0, 24));
 }
 
+// A device the append never takes (only regular files), opened here as the terminal
+// platform's writes would meet it.
 TEST_F(PosixFilesTest, AFullDeviceFailsAtTheWrite) {
-  const FileHandle file = files.OpenForAppend("/dev/full");
+  EXPECT_EQ(files.OpenForAppend("/dev/full", Seen("/dev/full")), kNoFile);
+  const FileHandle file = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_NE(file, kNoFile);
   EXPECT_FALSE(files.Write(file, "no room"));
   EXPECT_TRUE(files.Close(file));

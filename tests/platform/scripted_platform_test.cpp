@@ -105,12 +105,15 @@ TEST(ScriptedPlatformTest, FilesLiveInAPrivateFolderThatIsRemovedAfterwards) {
     EXPECT_EQ(other.ReadFileBytes("entry.txt"), "");
 
     EXPECT_EQ(platform.CreateNew("entry.txt"), kNoFile);
-    const FileHandle again = platform.OpenForAppend("entry.txt");
+    const FileHandle look = platform.OpenForReading("entry.txt");
+    const FileIdentity seen = platform.IdentifyFile(look);
+    EXPECT_TRUE(platform.CloseFile(look));
+    const FileHandle again = platform.OpenForAppend("entry.txt", seen);
     ASSERT_NE(again, kNoFile);
     EXPECT_TRUE(platform.WriteFile(again, "more"));
     EXPECT_TRUE(platform.CloseFile(again));
     EXPECT_EQ(platform.ReadFileBytes("entry.txt"), "line\r\nmore");
-    EXPECT_EQ(platform.OpenForAppend("missing.txt"), kNoFile);
+    EXPECT_EQ(platform.OpenForAppend("missing.txt", seen), kNoFile);
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
 }

@@ -2,7 +2,8 @@
 # T in a real terminal with names that are not text files, and under a file-size limit: a
 # FIFO or a terminal device gives "Cannot create " at once and the keys still work; past the
 # limit the write fails with "File write error", the file keeps what it had, and the reader
-# goes on.
+# goes on; a file swapped for a link to the terminal while the append question waits gives
+# "File write error" with nothing written on the screen.
 # Usage: special_files_test.sh QUILLORY BUILD_DIR
 set -u
 quillory=$1
@@ -71,7 +72,29 @@ test_append_across_the_limit() {
   check "append past the limit: exit status" 0 "$(tmux_wait_exit)"
 }
 
+# The block written onto the terminal would scroll the page up from row 25.
+test_swapped_for_a_link_to_the_terminal() {
+  local out=$TMUX_LIB_ROOT/swapped.txt before
+  echo old >"$out"
+  tmux_start_past_menu -- "$quillory"
+  send_to_file "$out" || return
+  tmux_wait_for "Append to existing file? (Y/N) Y" || return
+  before=$(tmux_capture | head -n 24)
+  rm "$out" && ln -s /dev/tty "$out"
+  tmux_send y
+  tmux_wait_for "Press Esc." || return
+  check "swapped for a link to the terminal: refused" "File write error.  Press Esc." \
+    "$(message)"
+  check "swapped for a link to the terminal: nothing written on the screen" "$before" \
+    "$(tmux_capture | head -n 24)"
+  tmux_send Escape
+  tmux_wait_for "Num: 1 " || return
+  tmux_send q
+  check "swapped for a link to the terminal: the reader went on to Q" 0 "$(tmux_wait_exit)"
+}
+
 test_names_that_are_not_text_files
+test_swapped_for_a_link_to_the_terminal
 test_no_room_for_a_new_file
 test_append_across_the_limit
 tmux_finish
