@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/text.h"
+
 namespace quillory {
 namespace {
 
@@ -49,6 +51,12 @@ void PutClipped(Screen& screen, int column, int row, std::uint8_t attr, std::str
   });
 }
 
+// The characters of one row of a rectangle or of a frame's edge: `count` copies of `ch`, but
+// a single one for a count above 80, as the PC version drew them.
+std::string RowRun(int count, char ch) {
+  return FillString(ch, count > Screen::kColumns ? 1 : count);
+}
+
 // The rows y1..y2 that lie on the screen; nothing is drawn on the others.
 int FirstVisibleRow(int y1) {
   return std::max(y1, 1);
@@ -79,12 +87,6 @@ std::array<std::uint8_t, 6> FrameChars(std::uint16_t style) {
   }
 }
 
-std::string RepeatChar(int count, char ch) {
-  if (count <= 0) return {};
-  if (count > 80) return std::string(1, ch);
-  return std::string(static_cast<std::size_t>(count), ch);
-}
-
 // --- Keyboard ---
 
 KeyCode Console::ReadKeyCode() {
@@ -97,7 +99,6 @@ KeyCode Console::ReadKeyCode() {
 
 void Console::DetectAdapter() {
   adapter.colour = platform_.display_kind() == DisplayKind::kColour;
-  adapter.retrace_sync = false;
 }
 
 // --- Direct screen output ---
@@ -122,21 +123,6 @@ void Console::WriteCentred(int left, int right, int row, unsigned fore, unsigned
   PutTextColors(start, row, fore, back, text);
 }
 
-void Console::WriteChars(int column, int row, std::string_view text) {
-  ChangeRun(screen(), column, row, static_cast<long long>(text.size()),
-            [&](Cell cell, long long i) {
-              cell.ch = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
-              return cell;
-            });
-}
-
-void Console::FillAttr(int column, int row, std::uint8_t attr, int count) {
-  ChangeRun(screen(), column, row, count, [&](Cell cell, long long) {
-    cell.attr = attr;
-    return cell;
-  });
-}
-
 void Console::FillAreaAttr(int x1, int y1, int x2, int y2, unsigned fore, unsigned back) {
   const std::uint8_t attr = MakeAttr(fore, back);
   for (int row = FirstVisibleRow(y1); row <= LastVisibleRow(y2); ++row) {
@@ -151,9 +137,9 @@ void Console::FillAreaAttr(int x1, int y1, int x2, int y2, unsigned fore, unsign
 void Console::ClearArea(int x1, int y1, int x2, int y2, unsigned fore, unsigned back, char ch) {
   if (y1 > y2) return;
   // Two passes as on the PC: the attributes of the whole rectangle first, then the
-  // characters through RepeatChar, so a row wider than 80 gets a single character.
+  // characters as a RowRun, so a row wider than 80 gets a single character.
   FillAreaAttr(x1, y1, x2, y2, fore, back);
-  const std::string s = RepeatChar(x2 - x1 + 1, ch);
+  const std::string s = RowRun(x2 - x1 + 1, ch);
   for (int row = FirstVisibleRow(y1); row <= LastVisibleRow(y2); ++row) {
     ChangeRowSpan(screen(), x1, row, static_cast<long long>(s.size()), [&](Cell cell, long long i) {
       cell.ch = static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]);
@@ -167,7 +153,7 @@ void Console::DrawFrame(int x1, int y1, int x2, int y2, unsigned fore, unsigned 
   const std::array<std::uint8_t, 6> parts = FrameChars(style);
   const std::uint8_t attr = MakeAttr(fore, back);
   auto part = [&](int index) { return std::string(1, static_cast<char>(parts[index])); };
-  const std::string horizontal = RepeatChar(x2 - x1 - 1, static_cast<char>(parts[4]));
+  const std::string horizontal = RowRun(x2 - x1 - 1, static_cast<char>(parts[4]));
   Screen& s = screen();
   // Same order of writes as the PC version, so degenerate frames overlap the same way.
   PutClipped(s, x1, y1, attr, part(0));
@@ -191,7 +177,7 @@ void Console::FramedBox(int x1, int y1, int x2, int y2, unsigned fore, unsigned 
 void Console::BlankArea(int x1, int y1, int x2, int y2, unsigned fore, unsigned back) {
   x2 = std::min(x2, Screen::kColumns);
   const std::uint8_t attr = MakeAttr(fore, back);
-  const std::string blanks = RepeatChar(x2 - x1 + 1, ' ');
+  const std::string blanks = RowRun(x2 - x1 + 1, ' ');
   for (int row = FirstVisibleRow(y1); row <= LastVisibleRow(y2); ++row) {
     PutText(x1, row, attr, blanks);
   }

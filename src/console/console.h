@@ -34,8 +34,7 @@ enum FrameStyle : std::uint16_t {
 
 // Set once by DetectAdapter.
 struct AdapterState {
-  bool colour = true;         // IsColourAdapter
-  bool retrace_sync = false;  // never needed on this platform
+  bool colour = true;  // IsColourAdapter
 };
 
 // One open window: the saved cells of the rectangle below it and the cursor at opening.
@@ -101,10 +100,6 @@ class Console {
   void DrawFrame(int x1, int y1, int x2, int y2, unsigned fore, unsigned back, std::uint16_t style);
   // Blanks the rectangle and draws a frame one column inside its left and right edges.
   void FramedBox(int x1, int y1, int x2, int y2, unsigned fore, unsigned back, std::uint16_t style);
-  // Writes only the character bytes of consecutive cells; attributes stay.
-  void WriteChars(int column, int row, std::string_view text);
-  // Writes `attr` into `count` consecutive cells; characters stay.
-  void FillAttr(int column, int row, std::uint8_t attr, int count);
   // Gives every cell of the rectangle MakeAttr(fore, back); characters stay.
   void FillAreaAttr(int x1, int y1, int x2, int y2, unsigned fore, unsigned back);
   // Rows y1..y2 of spaces in MakeAttr(fore, back); x2 above 80 is taken as 80.
@@ -144,8 +139,6 @@ class Console {
   void SetCursorShape(std::uint8_t start, std::uint8_t end);
   // Resets the window stack and chooses CursorStartLine from the adapter.
   void InitWindows();
-  // There is no mouse driver to reset on this platform.
-  void ProbeMouse() {}
 
   // --- Plain writes at the cursor ---
   // Writes text at the cursor in CurrentAttr, moving the cursor right; after column 80 it
@@ -165,7 +158,5 @@ class Console {
 // Frame characters for a style: top-left, top-right, bottom-left, bottom-right,
 // horizontal, vertical.
 std::array<std::uint8_t, 6> FrameChars(std::uint16_t style);
-// `count` copies of `ch`; 0 gives the empty string and a count above 80 a single character.
-std::string RepeatChar(int count, char ch);
 
 }  // namespace quillory

@@ -6,7 +6,6 @@ namespace quillory {
 
 void StartConsole(Console& console) {
   console.DetectAdapter();
-  console.ProbeMouse();
   console.InitWindows();
   InitLineInput(console);
 }

@@ -5,7 +5,7 @@
 
 namespace quillory {
 
-// Brings the console's layers up in order: DetectAdapter, ProbeMouse and the windows
+// Brings the console's layers up in order: DetectAdapter, the windows
 // (which need the adapter), then InitLineInput.
 void StartConsole(Console& console);
 

@@ -17,10 +17,6 @@ bool IsFieldChar(std::uint8_t key) {
   return key >= kFirstFieldChar && key <= kLastFieldChar;
 }
 
-std::string Dots(int count) {
-  return count > 0 ? std::string(count, '.') : std::string();
-}
-
 // One editing run. The editor keeps the console cursor in step with EditPos itself, and
 // reads its column back rather than recomputing it, so every move is relative to where the
 // last write left the cursor.
@@ -152,7 +148,7 @@ FieldResult EditLine(Console& console, int field_column, int row, int length,
       run.text.clear();
       run.edit_pos = 1;
       run.CursorTo(field_column);
-      console.Write(Dots(length));
+      console.Write(FillString('.', length));
       run.CursorTo(field_column);
     }
     first_key = false;
@@ -177,7 +173,7 @@ FieldResult EditLine(Console& console, int field_column, int row, int length,
     } else if (key == keys::kEsc) {
       run.text = start.view();
       ConsolePutText(console, field_column, row, run.text);
-      console.Write(Dots(length - static_cast<int>(run.text.size())));
+      console.Write(FillString('.', length - static_cast<int>(run.text.size())));
       return {run.text, read};
     } else if (key == keys::kEnter) {
       return {run.text, read};
@@ -193,7 +189,7 @@ FieldResult InputField(Console& console, int column, int row, int length, std::s
   console.SetTextColour(15);
   console.Write(prompt);
   console.CurrentAttr = console.line_input.MonoDisplay ? kMonoFieldAttr : kColourFieldAttr;
-  console.Write(Dots(length));
+  console.Write(FillString('.', length));
 
   const int field_column = column + static_cast<int>(prompt.size());
   const FieldResult result = EditLine(console, field_column, row, length, value);
@@ -203,8 +199,7 @@ FieldResult InputField(Console& console, int column, int row, int length, std::s
   shown.append(result.text.view());
   ConsolePutText(console, column, row, shown);
   // Blank the rest of the field in the ordinary attribute.
-  const int rest = length - static_cast<int>(result.text.size());
-  if (rest > 0) console.Write(std::string(rest, ' '));
+  console.Write(FillString(' ', length - static_cast<int>(result.text.size())));
   return result;
 }
 

@@ -1,5 +1,6 @@
 #include "console/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -16,8 +17,8 @@ int HexDigitValue(char c) {
 
 }  // namespace
 
-std::string FillString(char ch, std::uint8_t count) {
-  return std::string(count, ch);
+std::string FillString(char ch, int count) {
+  return std::string(static_cast<std::size_t>(std::clamp(count, 0, 255)), ch);
 }
 
 std::string UpperCase(std::string_view s) {
@@ -46,10 +47,6 @@ void UpperCaseTo(std::string_view s, char* out) {
   for (; i < s.size(); ++i) {
     out[i] = static_cast<char>(UpperCaseChar(static_cast<std::uint8_t>(s[i])));
   }
-}
-
-std::uint8_t FindSubstring(std::string_view pattern, std::string_view text) {
-  return SubstringSearch(pattern).Find(text);
 }
 
 SubstringSearch::SubstringSearch(std::string_view pattern) : pattern_(pattern) {

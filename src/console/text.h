@@ -1,6 +1,6 @@
 // Length-limited 8-bit strings of code page 437 codes and the string helpers built on
-// them: FillString, UpperCase, FindSubstring (a Boyer-Moore-Horspool search) and the
-// conversion of an entry-number text.
+// them: FillString, UpperCase, FindSubstring (SubstringSearch, a Boyer-Moore-Horspool
+// search) and the conversion of an entry-number text.
 #pragma once
 
 #include <algorithm>
@@ -98,8 +98,9 @@ using LineString = BoundedString<80>;   // lines and typed texts
 using TitleString = BoundedString<40>;  // titles
 using ShortString = BoundedString<255>;
 
-// A string of `count` copies of `ch` (character first, then count).
-std::string FillString(char ch, std::uint8_t count);
+// A string of `count` copies of `ch` (character first, then count): none for a count below
+// 1, and at most 255. Every run of one character in the program is made here.
+std::string FillString(char ch, int count);
 // A copy of `s` with a..z turned into A..Z; every other code unchanged.
 std::string UpperCase(std::string_view s);
 // The same, written to `out` (room for s.size() characters) with no allocation; the search
@@ -109,21 +110,20 @@ void UpperCaseTo(std::string_view s, char* out);
 constexpr std::uint8_t UpperCaseChar(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
 }
-// 1-based position of the leftmost occurrence of `pattern` in `text`, or 0 when there is
-// none or either is empty. Exact byte comparison. Texts longer than 255 are cut to 255.
-std::uint8_t FindSubstring(std::string_view pattern, std::string_view text);
 
 // Converts an entry-number text: leading spaces, an optional "+" or "-", then decimal
 // digits or "$" and hexadecimal digits, and nothing after. False for anything else, and
 // for a value that does not fit in 32 bits.
 bool ConvertNumber(std::string_view text, std::int32_t& number);
 
-// FindSubstring for one pattern over many texts: the pattern's SkipTable is built once, by
-// the constructor, instead of once per text.
+// FindSubstring, a Boyer-Moore-Horspool search with exact byte comparison, for one pattern
+// (at most 255 characters; longer ones are cut) over many texts: the pattern's SkipTable is
+// built once, by the constructor, instead of once per text.
 class SubstringSearch {
  public:
   explicit SubstringSearch(std::string_view pattern);
-  // FindSubstring(pattern, text), with the same result.
+  // FindSubstring(pattern, text): the 1-based position of the leftmost occurrence in `text`
+  // (cut to 255 characters), or 0 when there is none or either is empty.
   std::uint8_t Find(std::string_view text) const;
   // The 0-based offset of the leftmost occurrence in `text`, of any length (nothing is
   // cut), or npos; npos for an empty pattern or text.

@@ -41,9 +41,7 @@ static_assert(MenuItemRow(1) == 10 && MenuItemRow(kSectionCount) == 19);
 
 // The title filled with blanks to 37 characters (longer titles stay as they are).
 std::string PaddedTitle(const TitleString& title) {
-  std::string text = title.str();
-  if (text.size() < kItemTitleWidth) text.append(kItemTitleWidth - text.size(), ' ');
-  return text;
+  return title.str() + FillString(' ', static_cast<int>(kItemTitleWidth - title.size()));
 }
 
 void DrawMenuItem(ViewerContext& program, const MenuGeometry& g) {

@@ -55,8 +55,7 @@ void ShowStatusLines(ViewerContext& program) {
   const std::string number = NumberToText(entry, 1);
   std::string status(kNumberLabel);
   status += number;
-  status +=
-      FillString(' ', static_cast<std::uint8_t>(std::max<int>(0, kNumberField - number.size())));
+  status += FillString(' ', kNumberField - static_cast<int>(number.size()));
   status += kArrowsGap;
   status += kArrowUp;
   status += '/';

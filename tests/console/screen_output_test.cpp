@@ -46,17 +46,6 @@ TEST(MakeAttrTest, CombinesForegroundAndBackgroundInOneByte) {
   }
 }
 
-TEST(RepeatCharTest, CountsOfZeroAndAbove80) {
-  struct Case {
-    int count;
-    std::size_t length;
-  };
-  const Case cases[] = {{0, 0}, {1, 1}, {53, 53}, {80, 80}, {81, 1}, {255, 1}, {-1, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(RepeatChar(c.count, '#'), std::string(c.length, '#')) << "count " << c.count;
-  }
-}
-
 TEST(FrameCharsTest, StylesAndTheOneCharacterFrames) {
   using Parts = std::array<std::uint8_t, 6>;
   struct Case {
@@ -181,26 +170,6 @@ TEST_F(ScreenOutputTest, WriteCentredStartColumns) {
   }
 }
 
-TEST_F(ScreenOutputTest, WriteCharsAndFillAttrChangeOneLayerAndRunOnToTheNextRow) {
-  FillWithPattern();
-  Screen expected = screen();
-  console.WriteChars(79, 7, "WXYZ");
-  console.FillAttr(79, 9, 0x70, 4);
-  console.FillAttr(5, 9, 0x70, 0);  // a count of 0 does nothing
-  int i = 0;
-  for (auto [column, row] : {std::pair{79, 7}, {80, 7}, {1, 8}, {2, 8}}) {
-    Cell cell = expected.at(column, row);
-    cell.ch = static_cast<std::uint8_t>("WXYZ"[i++]);
-    expected.set(column, row, cell);
-  }
-  for (auto [column, row] : {std::pair{79, 9}, {80, 9}, {1, 10}, {2, 10}}) {
-    Cell cell = expected.at(column, row);
-    cell.attr = 0x70;
-    expected.set(column, row, cell);
-  }
-  EXPECT_TRUE(test::ScreensEqual(expected, screen()));
-}
-
 // --- Rectangles ---
 
 TEST_F(ScreenOutputTest, ClearAreaWholeScreen) {
@@ -229,7 +198,7 @@ TEST_F(ScreenOutputTest, ClearAreaWithRowsUpsideDownChangesNothing) {
 }
 
 TEST_F(ScreenOutputTest, ClearAreaWiderThan80GetsOneCharacterPerRow) {
-  // The characters go through RepeatChar, whose count above 80 gives a single character;
+  // A row of characters wider than 80 is a single character;
   // the attributes are written cell by cell and stop at the screen edge.
   console.ClearArea(1, 2, 81, 2, 0, 7, '*');
   EXPECT_TRUE(test::RowsAre(screen(), 2, {"*" + std::string(79, ' ')}));

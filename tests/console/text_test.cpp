@@ -1,4 +1,4 @@
-// FillString, UpperCase, FindSubstring and the length-limited strings.
+// FillString, UpperCase, FindSubstring (SubstringSearch) and the length-limited strings.
 #include "console/text.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@ TEST(FillStringTest, CountCopiesOfTheCharacter) {
   EXPECT_EQ(FillString(' ', 0), "");
   EXPECT_EQ(FillString('\xC4', 53), std::string(53, '\xC4'));
   EXPECT_EQ(FillString('x', 255).size(), 255u);
+  EXPECT_EQ(FillString('x', 256).size(), 255u);
+  EXPECT_EQ(FillString(' ', -4), "");
 }
 
 TEST(UpperCaseTest, OnlyLettersAToZChange) {
@@ -39,6 +41,19 @@ TEST(UpperCaseTest, EveryCodeAtEveryPositionOfALongText) {
   }
 }
 
+// FindSubstring(pattern, text), through a search built for the one text.
+int FindOnce(std::string_view pattern, std::string_view text) {
+  return SubstringSearch(pattern).Find(text);
+}
+
+// The same by std::string_view::find, on pattern and text cut to 255 characters.
+int PlainFind(std::string_view pattern, std::string_view text) {
+  pattern = pattern.substr(0, 255);
+  const std::size_t at =
+      pattern.empty() ? std::string_view::npos : text.substr(0, 255).find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
 TEST(FindSubstringTest, Cases) {
   struct Case {
     const char* pattern;
@@ -54,7 +69,7 @@ TEST(FindSubstringTest, Cases) {
       {"BCA", "ABCABCA", 2}, {"XBX", "XAXBXBX", 3},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindSubstring(c.pattern, c.text), c.position)
+    EXPECT_EQ(FindOnce(c.pattern, c.text), c.position)
         << "'" << c.pattern << "' in '" << c.text << "'";
   }
 }
@@ -75,20 +90,19 @@ TEST(FindSubstringTest, AgreesWithAPlainSearchOnAllShortStrings) {
   int mismatches = 0;
   for (const std::string& pattern : patterns) {
     for (const std::string& text : texts) {
-      const std::size_t found = pattern.empty() ? std::string::npos : text.find(pattern);
-      const int expected = found == std::string::npos ? 0 : static_cast<int>(found) + 1;
-      if (FindSubstring(pattern, text) != expected && ++mismatches <= 10) {
-        ADD_FAILURE() << "'" << pattern << "' in '" << text << "': got "
-                      << int{FindSubstring(pattern, text)} << ", expected " << expected;
+      const int expected = PlainFind(pattern, text);
+      if (FindOnce(pattern, text) != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << "'" << pattern << "' in '" << text << "': got " << FindOnce(pattern, text)
+                      << ", expected " << expected;
       }
     }
   }
   EXPECT_EQ(mismatches, 0);
 }
 
-// One SubstringSearch, its table built once, used for text after text gives what
-// FindSubstring gives for each text on its own.
-TEST(SubstringSearchTest, OneSearchOverManyTextsAgreesWithFindSubstring) {
+// One SubstringSearch, its table built once, used for text after text gives what a plain
+// search gives for each text on its own, with text and pattern cut to 255 characters.
+TEST(SubstringSearchTest, OneSearchOverManyTextsAgreesWithAPlainSearch) {
   std::vector<std::string> texts{"", std::string(253, '.') + "ABCD", "\x01\xFF\x80\xC4\xC4"};
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (texts[i].size() < 6) {
@@ -111,7 +125,7 @@ TEST(SubstringSearchTest, OneSearchOverManyTextsAgreesWithFindSubstring) {
   for (const std::string& pattern : patterns) {
     const SubstringSearch search(pattern);
     for (const std::string& text : texts) {
-      ASSERT_EQ(search.Find(text), FindSubstring(pattern, text))
+      ASSERT_EQ(search.Find(text), PlainFind(pattern, text))
           << "'" << pattern << "' in '" << text << "'";
     }
   }
@@ -139,16 +153,16 @@ TEST(SubstringSearchTest, FindInHasNoLengthLimitAndSeparatorIsNotInThePattern) {
 
 TEST(FindSubstringTest, ComparesAllEightBitCodesExactly) {
   const std::string text = "\x01\xFF\x80\xC4\xC4";
-  EXPECT_EQ(FindSubstring("\xC4\xC4", text), 4);
-  EXPECT_EQ(FindSubstring("\xFF\x80", text), 2);
-  EXPECT_EQ(FindSubstring("\xFF\x81", text), 0);
+  EXPECT_EQ(FindOnce("\xC4\xC4", text), 4);
+  EXPECT_EQ(FindOnce("\xFF\x80", text), 2);
+  EXPECT_EQ(FindOnce("\xFF\x81", text), 0);
 }
 
 TEST(FindSubstringTest, TextsAreCutTo255Characters) {
   const std::string text = std::string(253, '.') + "ABCD";  // "AB" ends at 255, "CD" after it
-  EXPECT_EQ(FindSubstring("AB", text), 254);
-  EXPECT_EQ(FindSubstring("CD", text), 0);
-  EXPECT_EQ(FindSubstring("B", text), 255);
+  EXPECT_EQ(FindOnce("AB", text), 254);
+  EXPECT_EQ(FindOnce("CD", text), 0);
+  EXPECT_EQ(FindOnce("B", text), 255);
 }
 
 TEST(BoundedStringTest, AssignmentsAndAppendsAreCutToTheMaximum) {
