@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file of a library includes a header of a library it may not see. The layers,
-# lowest first: platform <- text (console/text.*) <- console <- corpus <- viewer <- commands
+# lowest first: platform <- text <- console <- corpus <- viewer <- commands
 # <- app <- main. The corpus library needs nothing of the screen, so it sees only text and
 # platform, as does the corpus builder (tools/) above it; cli sits beside app and sees
 # corpus, text and platform. Usage: layers_test.sh [source root]
@@ -11,7 +11,6 @@ cd "$root"
 # The layer of a file, from its path under src/, or of an included header, from its path.
 layer_of() {
   case "$1" in
-    console/text.h | console/text.cpp) echo text ;;
     main.cpp) echo main ;;
     tools/*) echo tools ;;
     */*) echo "${1%%/*}" ;;

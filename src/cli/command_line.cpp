@@ -11,10 +11,10 @@
 #include <random>
 #include <vector>
 
-#include "console/text.h"
 #include "corpus/search.h"
 #include "platform/cp437.h"
 #include "quillory_version.h"
+#include "text/text.h"
 
 namespace quillory {
 

@@ -5,9 +5,9 @@
 
 #include "commands/commands.h"
 #include "console/line_input.h"
-#include "console/text.h"
 #include "corpus/corpus.h"
 #include "platform/keys.h"
+#include "text/text.h"
 #include "viewer/viewer.h"
 
 namespace quillory {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "console/text.h"
 #include "platform/keys.h"
+#include "text/text.h"
 #include "viewer/viewer.h"
 
 namespace quillory {

@@ -11,9 +11,9 @@
 
 #include "commands/commands.h"
 #include "console/console.h"
-#include "console/text.h"
 #include "corpus/corpus.h"
 #include "platform/keys.h"
+#include "text/text.h"
 #include "viewer/viewer.h"
 
 namespace quillory {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/text.h"
+#include "text/text.h"
 
 namespace quillory {
 namespace {

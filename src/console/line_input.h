@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/text.h"
 #include "platform/keys.h"
+#include "text/text.h"
 
 namespace quillory {
 

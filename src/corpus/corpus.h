@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/text.h"
+#include "text/text.h"
 
 namespace quillory {
 

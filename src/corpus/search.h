@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "console/text.h"
 #include "corpus/corpus.h"
+#include "text/text.h"
 
 namespace quillory {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/text.h"
 #include "platform/keys.h"
+#include "text/text.h"
 #include "viewer/viewer.h"
 
 namespace quillory {

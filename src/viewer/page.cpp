@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/text.h"
 #include "quillory_version.h"
+#include "text/text.h"
 #include "viewer/viewer.h"
 
 namespace quillory {

@@ -1,7 +1,7 @@
 // The program's spine: start-up, the command loop and shut-down.
-#include "console/text.h"
 #include "platform/keys.h"
 #include "quillory_version.h"
+#include "text/text.h"
 #include "viewer/viewer.h"
 
 namespace quillory {

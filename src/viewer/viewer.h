@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/text.h"
 #include "corpus/corpus.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace quillory {
 

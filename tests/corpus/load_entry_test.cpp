@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "console/text.h"
 #include "corpus/corpus.h"
 #include "support/fixture_corpus.h"
+#include "text/text.h"
 
 namespace quillory {
 namespace {

@@ -1,5 +1,5 @@
 // FillString, UpperCase, FindSubstring (SubstringSearch) and the length-limited strings.
-#include "console/text.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
