@@ -3,7 +3,8 @@
 # lowest first: platform <- text <- console <- corpus <- viewer <- commands
 # <- app <- main. The corpus library needs nothing of the screen, so it sees only text and
 # platform, as does the corpus builder (tools/) above it; cli sits beside app and sees
-# corpus, text and platform. Usage: layers_test.sh [source root]
+# corpus, text and platform. The key-help table (help) stands on text, for the commands and
+# cli, which both show it. Usage: layers_test.sh [source root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
@@ -23,13 +24,14 @@ layer_of() {
 declare -A sees=(
   [platform]=""
   [text]="platform"
+  [help]="text platform"
   [console]="text platform"
   [corpus]="text platform"
   [viewer]="corpus console text platform"
-  [commands]="viewer corpus console text platform"
-  [app]="commands viewer corpus console text platform"
-  [cli]="corpus text platform"
-  [main]="app cli commands viewer corpus console text platform"
+  [commands]="help viewer corpus console text platform"
+  [app]="commands help viewer corpus console text platform"
+  [cli]="help corpus text platform"
+  [main]="app cli commands help viewer corpus console text platform"
   [tools]="corpus text platform"
 )
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corpus/search.h"
+#include "help/key_help.h"
 #include "platform/cp437.h"
 #include "quillory_version.h"
 #include "text/text.h"
@@ -180,6 +181,14 @@ std::string_view TrimRight(std::string_view line) {
   return line;
 }
 
+// The reader's keys, from the key-help table, under their heading.
+std::string ReaderKeysText() {
+  std::string text(KeyPlaceTitle(KeyPlace::kReader));
+  text += ":\n";
+  for (const std::string& line : KeyHelpLines(KeyPlace::kReader, 24)) text += "  " + line + '\n';
+  return text;
+}
+
 std::string HelpText(const CorpusState& corpus) {
   const std::string total = std::to_string(corpus.TotalEntries);
   return "Usage: quillory [-B]\n"
@@ -203,19 +212,8 @@ std::string HelpText(const CorpusState& corpus) {
          "  --seed K       with --random: the same pick for the same K\n"
          "  -h, --help     this text\n"
          "  --version      the version and the size of the collection\n"
-         "\n"
-         "Keys in the reader:\n"
-         "  Down, PgDn / Up, PgUp   next / previous entry\n"
-         "  Home / End              first / last entry\n"
-         "  M                       section menu\n"
-         "  G                       go to an entry by number\n"
-         "  F                       find a text\n"
-         "  R                       repeat the last search\n"
-         "  P                       print the entry\n"
-         "  T                       write the entry to a file\n"
-         "  I                       information box\n"
-         "  Q                       quit\n"
-         "  Ctrl-L                  repaint the screen\n"
+         "\n" +
+         ReaderKeysText() +
          "\n"
          "Exit status: 0 done, 1 --find matched nothing, 2 a usage error, an entry\n"
          "out of range or a write error.\n"

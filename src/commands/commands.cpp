@@ -5,16 +5,20 @@ namespace quillory {
 
 namespace {
 
-// A new key is its command's own file in this folder, its declaration in commands.h and one
-// row here. The command loop keeps the paging keys, M and Q for itself.
+// A new key is its command's own file in this folder, its declaration in commands.h, one
+// row here and its line in the key-help table (help/key_help.h), which says what each key
+// does. The command loop keeps the paging keys, M and Q for itself.
+// One row a line, not packed by clang-format.
+// clang-format off
 constexpr CommandRow kCommandKeys[] = {
-    {'I', ShowInfoBox},                                                   // information box
-    {'F', [](CommandContext& program) { FindCommand(program, false); }},  // find a text
-    {'R', RepeatCommand},                                                 // repeat the last search
-    {'T', SendToFile},   // write the entry to a file
-    {'G', GotoCommand},  // go to an entry by number
-    {'P', PrintEntry},   // print the entry
+    {'I', ShowInfoBox},
+    {'F', [](CommandContext& program) { FindCommand(program, false); }},
+    {'R', RepeatCommand},
+    {'T', SendToFile},
+    {'G', GotoCommand},
+    {'P', PrintEntry},
 };
+// clang-format on
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "commands/commands.h"
 #include "console/console.h"
+#include "help/key_help.h"
 #include "quillory_version.h"
 
 namespace quillory {
@@ -10,18 +11,12 @@ namespace quillory {
 namespace {
 
 // The centred lines keep inside the frame up to 57 characters, the heading at column 29
-// up to 40 and the key lines at column 33 up to 36.
+// up to 40 and the key lines (from the key-help table) at column 33 up to 36.
 constexpr std::string_view kInfoTitle =
     "Quillory " QUILLORY_VERSION " - quotations, aphorisms and definitions";
 constexpr std::string_view kInfoSource = "from fortune cookie files in Debian's fortunes packages";
 constexpr std::string_view kInfoKeysHeading = "Keys (any key closes this box):";
-constexpr std::array<std::string_view, 4> kInfoKeys = {
-    "Up/PgUp, Down/PgDn  previous, next",
-    "Home, End           first, last",
-    "M menu, G go to, F find, R repeat",
-    "P print, T to file, Q quit",
-};
-constexpr std::array<int, 4> kInfoKeyRows = {13, 14, 15, 17};
+constexpr std::array<int, kInfoKeyLines> kInfoKeyRows = {13, 14, 15, 17};
 
 constexpr int kBoxLeft = 10;
 constexpr int kBoxTop = 6;
@@ -42,8 +37,9 @@ void ShowInfoBox(CommandContext& program) {
   console.WriteCentred(kBoxLeft, kBoxRight, 10, viewer.SchemeBright, viewer.SchemeBack,
                        kInfoSource);
   console.PutText(29, 12, console.CurrentAttr, kInfoKeysHeading);
-  for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
-    console.PutText(33, kInfoKeyRows[i], console.CurrentAttr, kInfoKeys[i]);
+  const std::array<std::string, kInfoKeyLines> key_lines = InfoKeyLines();
+  for (std::size_t i = 0; i < key_lines.size(); ++i) {
+    console.PutText(33, kInfoKeyRows[i], console.CurrentAttr, key_lines[i]);
   }
 
   // Any key closes the box and does nothing else.
