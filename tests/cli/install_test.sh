@@ -6,8 +6,20 @@ set -uo pipefail
 source "$(dirname "$0")/checks.sh"
 build=$1
 source_dir=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+prefix=$work/prefix
+# cmake --install writes the files it installed to the build folder's install_manifest.txt;
+# the one a real install left there comes back afterwards, and none stays otherwise.
+manifest=$build/install_manifest.txt
+restore_manifest() {
+  if [ -e "$work/install_manifest.txt" ]; then
+    mv -f "$work/install_manifest.txt" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+}
+[ ! -e "$manifest" ] || cp -p "$manifest" "$work/"
+trap 'restore_manifest; rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check "cmake --install status" 0 $?

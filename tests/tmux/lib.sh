@@ -12,11 +12,15 @@
 # Rows and columns are 1-based, column first, as in the program. The command runs with
 # TERM=xterm-256color and LANG=C.UTF-8 unless -e says otherwise; tmux's escape-time is 0 so
 # Esc reaches the program at once.
+#
+# Everything a test makes lives in one temporary folder, the tmux servers' sockets too (tmux
+# leaves a socket behind when its server ends), and goes when the test ends, on a failure,
+# Ctrl-C, a TERM or a HUP as well.
 
 export LC_ALL=C.UTF-8
 unset TMUX TMUX_PANE
 
-TMUX_LIB_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tmux-test.XXXXXX")
+TMUX_LIB_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tmux-test.XXXXXX") || exit 1
 TMUX_LIB_RUNS=0
 TMUX_LIB_FAILURES=0
 TMUX_LIB_CHECKS=0
@@ -24,13 +28,15 @@ TMUX_LIB_SOCKET=""
 TMUX_LIB_RUN_DIR=""
 TMUX_LIB_TARGET="t:0.0"
 
-# tmux on this run's private server.
-tmux_cmd() { tmux -u -L "$TMUX_LIB_SOCKET" -f /dev/null "$@"; }
+# tmux on this run's private server, whose socket is a file in the run's folder.
+tmux_cmd() { tmux -u -S "$TMUX_LIB_SOCKET" -f /dev/null "$@"; }
 
-# Stops this run's server (and so the command, by SIGHUP) if one is running.
+# Stops this run's server (and so the command, by SIGHUP) if one is running, and removes
+# its socket.
 tmux_stop() {
   if [[ -n $TMUX_LIB_SOCKET ]]; then
     tmux_cmd kill-server >/dev/null 2>&1
+    rm -f "$TMUX_LIB_SOCKET"
     TMUX_LIB_SOCKET=""
   fi
 }
@@ -41,6 +47,10 @@ tmux_cleanup() {
   rm -rf "$TMUX_LIB_ROOT"
 }
 trap tmux_cleanup EXIT
+# Without these, bash ends on the signal without running the EXIT trap.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # tmux_start [-s COLSxROWS] [-e NAME=VALUE]... -- COMMAND [ARG]...: runs COMMAND in a fresh
 # COLSxROWS pane (80x25 by default) with the environment added.
@@ -59,7 +69,11 @@ tmux_start() {
   TMUX_LIB_RUNS=$((TMUX_LIB_RUNS + 1))
   TMUX_LIB_RUN_DIR="$TMUX_LIB_ROOT/run$TMUX_LIB_RUNS"
   mkdir -p "$TMUX_LIB_RUN_DIR"
-  TMUX_LIB_SOCKET="qtest-$$-$TMUX_LIB_RUNS-$RANDOM"
+  # A socket's path must fit in 108 bytes; a long TMPDIR still gets a short one.
+  TMUX_LIB_SOCKET="$TMUX_LIB_RUN_DIR/tmux.sock"
+  if ((${#TMUX_LIB_SOCKET} > 100)); then
+    TMUX_LIB_SOCKET=$(mktemp -u "/tmp/quillory-tmux.XXXXXX") || exit 1
+  fi
   # The wrapper notes the terminal modes before and after, the command's process id (the
   # inner shell execs it) and its exit status, prints a line and keeps the pane open (a dead
   # pane hides the cursor). It runs the command as a job of its own, as an interactive shell
