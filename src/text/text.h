@@ -45,22 +45,22 @@ class BoundedString {
   BoundedString& push_back(char c) { return append(std::string_view(&c, 1)); }
   // Inserts `c` before 0-based position `pos` when there is room; drops it otherwise.
   void insert(std::size_t pos, char c) {
-    if (length_ >= Max || pos > length_) return;
-    // Plain loops bounded by Max here and in erase: GCC 12 at -O2 cannot see that length_
-    // never exceeds Max and warns (-Warray-bounds) about std::copy_backward and std::copy.
-    for (std::size_t i = std::min<std::size_t>(length_, Max - 1); i > pos; --i) {
-      chars_[i] = chars_[i - 1];
-    }
+    const std::size_t n = length_;
+    if (n >= Max || pos > n) return;
+    // One move whose size the compiler sees bounded by n < Max: under AddressSanitizer,
+    // GCC 12 loses that bound in a loop of single moves and warns (-Warray-bounds) about
+    // subscripts past the array that no call can reach.
+    std::memmove(chars_.data() + pos + 1, chars_.data() + pos, n - pos);
     chars_[pos] = c;
-    ++length_;
+    length_ = static_cast<std::uint8_t>(n + 1);
   }
   // Removes the character at 0-based position `pos`; nothing when pos is past the end.
   void erase(std::size_t pos) {
-    if (pos >= length_) return;
-    for (std::size_t i = pos; i + 1 < std::min<std::size_t>(length_, Max); ++i) {
-      chars_[i] = chars_[i + 1];
-    }
-    --length_;
+    // Clamped to Max, as the compiler cannot know that length_ never exceeds it.
+    const std::size_t n = std::min<std::size_t>(length_, Max);
+    if (pos >= n) return;
+    std::memmove(chars_.data() + pos, chars_.data() + pos + 1, n - pos - 1);
+    length_ = static_cast<std::uint8_t>(n - 1);
   }
   // Makes the string empty.
   void clear() { length_ = 0; }
