@@ -18,6 +18,8 @@ CUPSD_LISTENER_PID="" # the stand-in printer
 CUPSD_WATCHDOG_PID="" # cleans up should the test shell be killed before its cleanup runs
 CUPSD_PORT=""         # the loopback port the stand-in printer listens on
 CUPSD_QUEUE=q1        # the raw queue, default destination of the server
+# The folder of this file and of the Python programs it starts.
+CUPSD_SUPPORT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # cupsd_require: exits with 77 (skipped) unless this shell can run a throwaway server:
 # root (cupsd runs its jobs as lp), cupsd and python3.
@@ -265,81 +267,15 @@ cupsd_cleanup() {
 }
 
 # cupsd_start_dying_proxy CUT: starts, on $CUPSD_DIR/run/proxy.sock, a go-between for the
-# server that relays everything until the client's request reaches CUT, then dies as a
-# server would: every connection closed, the socket gone. CUT is create (a Create-Job
-# request, left unanswered), document (a whole Send-Document request after the job was
-# created, taken in and left unanswered) or data (part way through the document, which
-# the real server gets the start of). Point CUPS_SERVER at $CUPSD_PROXY_SOCKET to use
-# it; $CUPSD_PROXY_PID is its process; it ends by itself once it has died.
+# server that relays everything until the client's request reaches CUT (create, document or
+# data; see dying_cups_proxy.py), then dies as a server would. Point CUPS_SERVER at
+# $CUPSD_PROXY_SOCKET to use it; $CUPSD_PROXY_PID is its process; it ends by itself once it
+# has died.
 cupsd_start_dying_proxy() {
   CUPSD_PROXY_SOCKET=$CUPSD_DIR/run/proxy.sock
   rm -f "$CUPSD_PROXY_SOCKET"
-  cupsd_spawn python3 -c '
-import os, re, selectors, socket, sys
-listen_path, server_path, cut = sys.argv[1], sys.argv[2], sys.argv[3]
-operation = {"create": 5, "document": 6, "data": 6}[cut]
-# An IPP request body (version 1.1, 2.0 or 2.1, then the operation) after the HTTP headers,
-# past the size line of a chunked body.
-request = re.compile(rb"\r\n\r\n(?:[0-9a-fA-F]+\r\n)?[\x01\x02][\x00\x01\x02]\x00(.)", re.S)
-listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-listener.bind(listen_path)
-listener.listen(8)
-selector = selectors.DefaultSelector()
-selector.register(listener, selectors.EVENT_READ)
-peers = {}     # socket -> the socket it relays to
-sent = {}      # client socket -> what it has sent so far
-swallowing = {}  # client socket -> the request taken in and never passed on
-def die():
-    os.unlink(listen_path)
-    sys.exit(0)
-while True:
-    for key, _ in selector.select():
-        sock = key.fileobj
-        if sock is listener:
-            client = listener.accept()[0]
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            server.connect(server_path)
-            peers[client], peers[server] = server, client
-            sent[client] = b""
-            for s in (client, server):
-                selector.register(s, selectors.EVENT_READ)
-            continue
-        data = sock.recv(65536)
-        if sock in swallowing:
-            # The last chunk of the document ends the request.
-            swallowing[sock] += data
-            if not data or swallowing[sock].endswith(b"\r\n0\r\n\r\n"):
-                die()
-            continue
-        if sock in sent and data:
-            before = len(sent[sock])
-            sent[sock] += data
-            for match in request.finditer(sent[sock], max(0, before - 16)):
-                if match.group(1)[0] == operation:
-                    if cut == "data":
-                        # The request headers and a little of the document, then nothing.
-                        keep = match.end() + 40 - before
-                        if keep > 0:
-                            peers[sock].sendall(data[:keep])
-                    if cut != "document":
-                        die()
-                    swallowing[sock] = sent[sock][match.start():]
-                    if swallowing[sock].endswith(b"\r\n0\r\n\r\n"):
-                        die()
-                    break
-            if sock in swallowing:
-                continue
-        if not data:
-            for s in (sock, peers[sock]):
-                selector.unregister(s)
-                s.close()
-            peer = peers.pop(sock)
-            peers.pop(peer, None)
-            sent.pop(sock, None)
-            sent.pop(peer, None)
-            continue
-        peers[sock].sendall(data)
-' "$CUPSD_PROXY_SOCKET" "$CUPSD_DIR/run/cups.sock" "$1"
+  cupsd_spawn python3 "$CUPSD_SUPPORT_DIR/dying_cups_proxy.py" "$CUPSD_PROXY_SOCKET" \
+    "$CUPSD_DIR/run/cups.sock" "$1"
   CUPSD_PROXY_PID=$!
   cupsd_poll 50 test -S "$CUPSD_PROXY_SOCKET"
 }
