@@ -2,12 +2,20 @@
 # The CUPS printer against a real, throwaway CUPS server: when the default printer counts as
 # ready, that a job reaches the printer as exactly the bytes sent, as one job, and that a
 # server that is absent, frozen or dies part way gives "not ready" or a refused job at once.
-# Usage: cups_printer_test.sh PATH-TO-cups_probe
+# Each scenario has a server of its own, so that CTest runs them side by side; without a
+# scenario, the script runs them all one after another.
+# Usage: cups_printer_test.sh PATH-TO-cups_probe [SCENARIO]
+#   SCENARIO: print, queue, reasons, unreachable, silent, backlog, frozen or dying
 set -uo pipefail
 
 probe=$1
+scenario=${2:-all}
 here=$(cd "$(dirname "$0")" && pwd)
-
+scenarios=(print queue reasons unreachable silent backlog frozen dying)
+if [[ $scenario != all && " ${scenarios[*]} " != *" $scenario "* ]]; then
+  echo "cups_printer_test.sh: no scenario \"$scenario\" (${scenarios[*]})" >&2
+  exit 2
+fi
 
 # shellcheck source=SCRIPTDIR/../support/cupsd.sh
 source "$here/../support/cupsd.sh"
@@ -49,12 +57,6 @@ refused_within() {
 nothing_more_since() {
   cupsd_queue_idle 20 && sleep 0.5 && test "$(cupsd_job_count)" = "$1"
 }
-# nothing_more_sent: the server is idle and the printer still holds the first job alone.
-nothing_more_sent() {
-  cupsd_queue_idle 20 && sleep 0.5 && test "$(cupsd_job_count)" = 1
-}
-
-check "ready: the default queue is enabled and accepting" ready
 
 # An output block: two empty lines, then each line after 8 spaces, CR LF between lines and
 # nothing after the last; one empty entry line, code page 437 glyph codes below 32 and the
@@ -73,64 +75,82 @@ block=$CUPSD_DIR/block.bin
   done
 } >"$block"
 
-print_block() { "$probe" print "Entry 4711" "$block" >/dev/null; }
-check "print: the job is taken" print_block
-received=$(cupsd_wait_job 1 20) && check "print: the printer receives exactly the bytes sent" \
-  cmp "$received" "$block"
-check "print: the job is finished" cupsd_queue_idle 20
-check "print: the bytes came as one job" test "$(cupsd_job_count)" = 1
-page_log_has_title() { grep -q ' Entry 4711 ' "$CUPSD_DIR/log/page_log" 2>/dev/null; }
-check "print: the job is titled as given" cupsd_poll 50 page_log_has_title
+# A ready printer takes a job and passes its bytes on unchanged, as one job with its title.
+scenario_print() {
+  check "ready: the default queue is enabled and accepting" ready
+  print_block() { "$probe" print "Entry 4711" "$block" >/dev/null; }
+  check "print: the job is taken" print_block
+  received=$(cupsd_wait_job 1 20) && check "print: the printer receives exactly the bytes sent" \
+    cmp "$received" "$block"
+  check "print: the job is finished" cupsd_queue_idle 20
+  check "print: the bytes came as one job" test "$(cupsd_job_count)" = 1
+  page_log_has_title() { grep -q ' Entry 4711 ' "$CUPSD_DIR/log/page_log" 2>/dev/null; }
+  check "print: the job is titled as given" cupsd_poll 50 page_log_has_title
+}
 
-cupsd_disable
-check "cupsdisable: not ready" not_ready
-cupsd_enable
-check "cupsenable: ready again" ready
+# A stopped or rejecting queue, and a default destination the environment names.
+scenario_queue() {
+  cupsd_disable
+  check "cupsdisable: not ready" not_ready
+  cupsd_enable
+  check "cupsenable: ready again" ready
 
-cupsd_reject
-check "cupsreject: not ready" not_ready
-check "cupsreject: the job is refused" refused_within 20
-check "cupsreject: nothing was sent" nothing_more_sent
-cupsd_accept
+  local jobs_before
+  jobs_before=$(cupsd_job_count)
+  cupsd_reject
+  check "cupsreject: not ready" not_ready
+  check "cupsreject: the job is refused" refused_within 20
+  check "cupsreject: nothing was sent" nothing_more_since "$jobs_before"
+  cupsd_accept
+
+  # The default destination is the one the environment names, as in every CUPS program.
+  PRINTER=absent-queue check "PRINTER naming an absent queue: not ready" not_ready_within 10
+}
 
 # printer-state-reasons as a printer reports them: WANT is ready or not_ready.
-reasons_table=(
-  "none ready"
-  "toner-low-warning ready"
-  "offline-report ready"
-  "media-empty-error not_ready"
-  "media-jam not_ready"
-  "door-open not_ready"
-  "offline not_ready"
-  "other-error not_ready"
-  "toner-low-warning,cover-open-error not_ready"
-)
-for row in "${reasons_table[@]}"; do
-  read -r reasons want <<<"$row"
-  IFS=, read -r -a reason_list <<<"$reasons"
-  "$probe" set-reasons "$CUPSD_QUEUE" "${reason_list[@]}" || {
-    echo "FAIL: could not set printer-state-reasons $reasons"
-    failures=$((failures + 1))
-    continue
-  }
-  check "printer-state-reasons $reasons: $want" "$want"
-done
-"$probe" set-reasons "$CUPSD_QUEUE" none
-check "printer-state-reasons cleared: ready" ready
+scenario_reasons() {
+  local reasons_table=(
+    "none ready"
+    "toner-low-warning ready"
+    "offline-report ready"
+    "media-empty-error not_ready"
+    "media-jam not_ready"
+    "door-open not_ready"
+    "offline not_ready"
+    "other-error not_ready"
+    "toner-low-warning,cover-open-error not_ready"
+  )
+  local row reasons want reason_list
+  for row in "${reasons_table[@]}"; do
+    read -r reasons want <<<"$row"
+    IFS=, read -r -a reason_list <<<"$reasons"
+    "$probe" set-reasons "$CUPSD_QUEUE" "${reason_list[@]}" || {
+      echo "FAIL: could not set printer-state-reasons $reasons"
+      failures=$((failures + 1))
+      continue
+    }
+    check "printer-state-reasons $reasons: $want" "$want"
+  done
+  "$probe" set-reasons "$CUPSD_QUEUE" none
+  check "printer-state-reasons cleared: ready" ready
+}
 
-# The default destination is the one the environment names, as in every CUPS program.
-PRINTER=absent-queue check "PRINTER naming an absent queue: not ready" not_ready_within 10
-
-# No server, a refused port and a server that never answers: not ready, in bounded time.
-absent_socket=$CUPSD_DIR/run/absent.sock
-CUPS_SERVER=$absent_socket check "no server: not ready at once" not_ready_within 5
-CUPS_SERVER=$absent_socket check "no server: the job is refused at once" refused_within 5
-closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
+# No server and a refused port: not ready, and the job refused, at once.
+scenario_unreachable() {
+  local absent_socket=$CUPSD_DIR/run/absent.sock
+  CUPS_SERVER=$absent_socket check "no server: not ready at once" not_ready_within 5
+  CUPS_SERVER=$absent_socket check "no server: the job is refused at once" refused_within 5
+  local closed_port
+  closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 print(s.getsockname()[1])')
-CUPS_SERVER=127.0.0.1:$closed_port check "refused port: not ready at once" not_ready_within 5
-silent_socket=$CUPSD_DIR/run/silent.sock
-# It takes connections and never answers; it also ends should this shell be killed.
-cupsd_spawn python3 -c '
+  CUPS_SERVER=127.0.0.1:$closed_port check "refused port: not ready at once" not_ready_within 5
+}
+
+# A server that takes connections and never answers: not ready, in bounded time.
+scenario_silent() {
+  local silent_socket=$CUPSD_DIR/run/silent.sock
+  # It also ends should this shell be killed.
+  cupsd_spawn python3 -c '
 import os, socket, sys
 shell = os.getppid()
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -144,19 +164,21 @@ while os.getppid() == shell:
     except socket.timeout:
         pass
 ' "$silent_socket"
-silent_pid=$!
-cupsd_poll 50 test -S "$silent_socket"
-CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 20 s" \
-  not_ready_within 20
-CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 3 s" \
-  not_ready_within 3
-CUPS_SERVER=$silent_socket check "a server that never answers: the job refused within 3 s" \
-  refused_within 3
-stop_silent
+  silent_pid=$!
+  cupsd_poll 50 test -S "$silent_socket"
+  CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 20 s" \
+    not_ready_within 20
+  CUPS_SERVER=$silent_socket check "a server that never answers: not ready within 3 s" \
+    not_ready_within 3
+  CUPS_SERVER=$silent_socket check "a server that never answers: the job refused within 3 s" \
+    refused_within 3
+  stop_silent
+}
 
 # A listener whose backlog is full: the connection is never made.
-full_port_file=$CUPSD_DIR/full.port
-cupsd_spawn python3 -c '
+scenario_backlog() {
+  local full_port_file=$CUPSD_DIR/full.port
+  cupsd_spawn python3 -c '
 import os, socket, sys, time
 shell = os.getppid()
 server = socket.socket()
@@ -174,32 +196,44 @@ os.rename(sys.argv[1] + ".tmp", sys.argv[1])
 while os.getppid() == shell:
     time.sleep(0.5)
 ' "$full_port_file"
-silent_pid=$!
-cupsd_poll 50 test -s "$full_port_file"
-full_server=127.0.0.1:$(cat "$full_port_file")
-CUPS_SERVER=$full_server check "a full backlog: not ready within 3 s" not_ready_within 3
-CUPS_SERVER=$full_server check "a full backlog: the job refused within 3 s" refused_within 3
-stop_silent
+  silent_pid=$!
+  cupsd_poll 50 test -s "$full_port_file"
+  local full_server
+  full_server=127.0.0.1:$(cat "$full_port_file")
+  CUPS_SERVER=$full_server check "a full backlog: not ready within 3 s" not_ready_within 3
+  CUPS_SERVER=$full_server check "a full backlog: the job refused within 3 s" refused_within 3
+  stop_silent
+}
 
 # The server frozen (stopped) with the queue ready: no answer comes.
-kill -STOP "$CUPSD_PID"
-check "a frozen server: not ready within 3 s" not_ready_within 3
-check "a frozen server: the job refused within 3 s" refused_within 3
-kill -CONT "$CUPSD_PID"
-check "the server thawed: ready again" ready
+scenario_frozen() {
+  kill -STOP "$CUPSD_PID"
+  check "a frozen server: not ready within 3 s" not_ready_within 3
+  check "a frozen server: the job refused within 3 s" refused_within 3
+  kill -CONT "$CUPSD_PID"
+  check "the server thawed: ready again" ready
+}
 
 # A server that dies part way through a job: the job never counts as taken, and nothing
 # reaches the printer. The jobs it created are left held on the real server; cancel them.
-jobs_before=$(cupsd_job_count)
-for cut in create document data; do
-  cupsd_start_dying_proxy "$cut"
-  CUPS_SERVER=$CUPSD_PROXY_SOCKET check "the server dies at the $cut step: the job is refused" \
-    refused_within 3
-  cupsd_stop_pid "$CUPSD_PROXY_PID"
-  cancel -a "$CUPSD_QUEUE" 2>/dev/null
-done
-check "the dying server: nothing reached the printer" nothing_more_since "$jobs_before"
+scenario_dying() {
+  local jobs_before cut
+  jobs_before=$(cupsd_job_count)
+  for cut in create document data; do
+    cupsd_start_dying_proxy "$cut"
+    CUPS_SERVER=$CUPSD_PROXY_SOCKET check "the server dies at the $cut step: the job is refused" \
+      refused_within 3
+    cupsd_stop_pid "$CUPSD_PROXY_PID"
+    cancel -a "$CUPSD_QUEUE" 2>/dev/null
+  done
+  check "the dying server: nothing reached the printer" nothing_more_since "$jobs_before"
+}
 
+if [[ $scenario == all ]]; then
+  for s in "${scenarios[@]}"; do "scenario_$s"; done
+else
+  "scenario_$scenario"
+fi
 
 if ((failures)); then
   echo "$failures check(s) failed"
