@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,9 +34,8 @@ struct CommandRow {
   Command command;
 };
 
-// The command-key table: every letter key the command loop hands on, and its command.
-std::span<const CommandRow> CommandKeys();
-// Runs the command of `key` (upper case) from CommandKeys; nothing for a key without a row.
+// Runs the command of `key` (upper case) from kCommandTable (below); nothing for a key
+// without a row.
 void RunCommandKey(CommandContext& program, std::uint8_t key);
 // The commands' state at start-up: global search from entry 1, the Go to text "1", no search
 // text and no output file name.
@@ -73,6 +71,8 @@ void GotoCommand(CommandContext& program);
 // goes on after the line of the last match. Then it searches, and shows and marks the first
 // match or reports the failure.
 void FindCommand(CommandContext& program, bool repeat);
+// The F command: a new FindCommand.
+void NewSearchCommand(CommandContext& program);
 // The R command: the repeated FindCommand when there is a SearchText; nothing otherwise.
 void RepeatCommand(CommandContext& program);
 // The failure message for a repeat or a new search and the range, yellow on black, centred
@@ -96,5 +96,21 @@ void SendToFile(CommandContext& program);
 // --- Information box ---
 // The I command: the information box until any key.
 void ShowInfoBox(CommandContext& program);
+
+// --- The command-key table ---
+// Every letter key the command loop hands on, and its command. A new key is its command's
+// own file in this folder, its declaration above, one row here and its line in the key-help
+// table (help/key_help.h), which says what each key does. The command loop keeps the paging
+// keys, M and Q for itself. One row a line, not packed by clang-format.
+// clang-format off
+inline constexpr CommandRow kCommandTable[] = {
+    {'I', ShowInfoBox},
+    {'F', NewSearchCommand},
+    {'R', RepeatCommand},
+    {'T', SendToFile},
+    {'G', GotoCommand},
+    {'P', PrintEntry},
+};
+// clang-format on
 
 }  // namespace quillory

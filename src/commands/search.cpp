@@ -126,6 +126,10 @@ void ShowSearchFailure(CommandContext& program, bool repeat) {
   program.console.WriteCentred(1, 80, kMessageRow, 14, 0, message);
 }
 
+void NewSearchCommand(CommandContext& program) {
+  FindCommand(program, false);
+}
+
 void FindCommand(CommandContext& program, bool repeat) {
   SearchState& search = program.search;
   if (!repeat && !AskSearch(program)) return;

@@ -12,7 +12,7 @@ namespace quillory {
 namespace {
 
 TEST(KeyHelpTest, EveryCommandKeyHasAReaderLine) {
-  for (const CommandRow& row : CommandKeys()) {
+  for (const CommandRow& row : kCommandTable) {
     const std::string key(1, static_cast<char>(row.key));
     bool named = false;
     for (const KeyHelp& help : kKeyHelp) {

@@ -12,7 +12,7 @@
 namespace quillory::test {
 namespace {
 
-TEST(CommandKeys, LettersGoToTheHandlerAndTheLoopKeepsItsOwnKeys) {
+TEST(CommandTable, LettersGoToTheHandlerAndTheLoopKeepsItsOwnKeys) {
   // Q and M never reach the handler; neither do extended keys whose scan code is a letter
   // (88 is the code of 'X', 81 that of 'Q').
   ProgramDriver d;
@@ -26,16 +26,16 @@ TEST(CommandKeys, LettersGoToTheHandlerAndTheLoopKeepsItsOwnKeys) {
   EXPECT_EQ(d.platform.pending_keys(), 1u);  // the x after Q
 }
 
-TEST(CommandKeys, NoKeyHasTwoRows) {
+TEST(CommandTable, NoKeyHasTwoRows) {
   // A second row for a key would never run.
   std::string keys_seen;
-  for (const CommandRow& row : CommandKeys()) {
+  for (const CommandRow& row : kCommandTable) {
     EXPECT_EQ(keys_seen.find(static_cast<char>(row.key)), std::string::npos) << row.key;
     keys_seen += static_cast<char>(row.key);
   }
 }
 
-TEST(CommandKeys, RWithoutASearchTextDoesNothing) {
+TEST(CommandTable, RWithoutASearchTextDoesNothing) {
   ProgramDriver plain;
   ProgramDriver with_r;
   plain.platform.Key(keys::kEsc);
