@@ -1,28 +1,15 @@
 #include "cli/command_line.h"
 
-#include <unistd.h>
+#include <limits>
 
-#include <cerrno>
-#include <charconv>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <random>
-#include <vector>
-
-#include "corpus/search.h"
-#include "help/key_help.h"
-#include "platform/cp437.h"
-#include "quillory_version.h"
 #include "text/text.h"
 
 namespace quillory {
 
 namespace {
 
-// The shell commands, and the two options that refine them (command kNone).
-enum class OptionId { kCommand, kSection, kSeed };
+// The shell commands (kCommand), and the options that refine them (command kNone).
+enum class OptionId { kCommand, kSection, kSeed, kFull, kShort, kLong, kLength, kFile };
 
 struct OptionEntry {
   std::string_view name;
@@ -37,10 +24,49 @@ constexpr OptionEntry kOptions[] = {
     {"--version", OptionId::kCommand, ShellCommand::kVersion, false},
     {"--entry", OptionId::kCommand, ShellCommand::kEntry, true},
     {"--random", OptionId::kCommand, ShellCommand::kRandom, false},
+    {"--today", OptionId::kCommand, ShellCommand::kToday, false},
     {"--find", OptionId::kCommand, ShellCommand::kFind, true},
     {"--sections", OptionId::kCommand, ShellCommand::kSections, false},
     {"--section", OptionId::kSection, ShellCommand::kNone, true},
     {"--seed", OptionId::kSeed, ShellCommand::kNone, true},
+    {"--full", OptionId::kFull, ShellCommand::kNone, false},
+    {"--short", OptionId::kShort, ShellCommand::kNone, false},
+    {"--long", OptionId::kLong, ShellCommand::kNone, false},
+    {"--length", OptionId::kLength, ShellCommand::kNone, true},
+    {"--file", OptionId::kFile, ShellCommand::kNone, true},
+};
+
+// The commands a refining option goes with, as its message names them.
+struct RefinerRule {
+  OptionId id;
+  std::string_view name;
+  std::initializer_list<ShellCommand> commands;
+  std::string_view command_names;
+};
+
+const RefinerRule kRefinerRules[] = {
+    {OptionId::kSection,
+     "--section",
+     {ShellCommand::kRandom, ShellCommand::kToday, ShellCommand::kFind},
+     "'--random', '--today' or '--find'"},
+    {OptionId::kSeed, "--seed", {ShellCommand::kRandom}, "'--random'"},
+    {OptionId::kFull, "--full", {ShellCommand::kFind}, "'--find'"},
+    {OptionId::kShort,
+     "--short",
+     {ShellCommand::kRandom, ShellCommand::kToday, ShellCommand::kFind},
+     "'--random', '--today' or '--find'"},
+    {OptionId::kLong,
+     "--long",
+     {ShellCommand::kRandom, ShellCommand::kToday, ShellCommand::kFind},
+     "'--random', '--today' or '--find'"},
+    {OptionId::kLength,
+     "--length",
+     {ShellCommand::kRandom, ShellCommand::kToday, ShellCommand::kFind},
+     "'--random', '--today' or '--find'"},
+    {OptionId::kFile,
+     "--file",
+     {ShellCommand::kRandom, ShellCommand::kToday, ShellCommand::kFind, ShellCommand::kEntry},
+     "'--random', '--today', '--find' or '--entry'"},
 };
 
 const OptionEntry* FindOption(std::string_view name) {
@@ -61,10 +87,52 @@ CommandLine UsageError(std::string reason) {
   return result;
 }
 
-bool ReadSeed(std::string_view text, std::uint64_t& seed) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, seed);
-  return !text.empty() && error == std::errc() && stop == end;
+// A number as every shell option takes it: an optional "+" or "-", then decimal digits or
+// "$" and hexadecimal digits, and nothing else (no spaces).
+struct ShellNumber {
+  bool negative = false;
+  bool too_large = false;  // beyond 64 bits
+  std::uint64_t magnitude = 0;
+};
+
+std::optional<ShellNumber> ReadShellNumber(std::string_view text) {
+  ShellNumber number;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    number.negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  unsigned base = 10;
+  if (!text.empty() && text.front() == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (const char c : text) {
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    if (number.magnitude > (kMax - digit) / base) number.too_large = true;
+    if (!number.too_large) number.magnitude = number.magnitude * base + digit;
+  }
+  return number;
+}
+
+// The number `text` when it is one in first..last (first >= 0).
+std::optional<std::uint64_t> NumberInRange(std::string_view text, std::uint64_t first,
+                                           std::uint64_t last) {
+  const std::optional<ShellNumber> number = ReadShellNumber(text);
+  if (!number || number->too_large) return std::nullopt;
+  if (number->negative && number->magnitude != 0) return std::nullopt;
+  if (number->magnitude < first || number->magnitude > last) return std::nullopt;
+  return number->magnitude;
 }
 
 // The reason of a usage error, without "quillory: "; none when all is well.
@@ -73,10 +141,16 @@ using Problem = std::optional<std::string>;
 // What ReadCommandLine has gathered so far.
 struct CommandLineReading {
   CommandLine result;
-  std::string_view command_name;  // the shell command's option as given
-  bool section_given = false;
-  bool seed_given = false;
+  std::string_view command_name;          // the shell command's option as given
+  std::vector<OptionId> refiners;         // the refining options given, in order
   std::optional<std::string_view> stray;  // the first argument that is no shell option
+
+  bool Given(OptionId id) const {
+    for (const OptionId given : refiners) {
+      if (given == id) return true;
+    }
+    return false;
+  }
 };
 
 // An argument as an option's name and, for "--name=value", its value.
@@ -95,25 +169,52 @@ SplitOption SplitArgument(std::string_view argument) {
   return {argument, std::nullopt};
 }
 
-Problem ReadSection(CommandLineReading& reading, std::string_view value) {
-  std::int32_t section = 0;
-  if (reading.section_given) return "option '--section' given twice";
-  if (!ConvertNumber(value, section) || section < 1 || section > kSectionCount) {
-    return "invalid section " + Quoted(value) + " - must be in the range 1..10";
+// A refining option (`name` as given), with its value when it takes one.
+Problem ReadRefiner(CommandLineReading& reading, const OptionEntry& option, std::string_view name,
+                    std::string_view value) {
+  CommandLine& result = reading.result;
+  // --file alone may come again: each names one more file.
+  if (option.id != OptionId::kFile && reading.Given(option.id)) {
+    return "option " + Quoted(name) + " given twice";
   }
-  reading.section_given = true;
-  reading.result.section = section;
-  return std::nullopt;
-}
-
-Problem ReadSeedOption(CommandLineReading& reading, std::string_view value) {
-  std::uint64_t seed = 0;
-  if (reading.seed_given) return "option '--seed' given twice";
-  if (!ReadSeed(value, seed)) {
-    return "invalid seed " + Quoted(value) + " - must be a whole number 0..18446744073709551615";
+  reading.refiners.push_back(option.id);
+  switch (option.id) {
+    case OptionId::kSection:
+      if (const auto section = NumberInRange(value, 1, kSectionCount)) {
+        result.section = static_cast<int>(*section);
+        return std::nullopt;
+      }
+      return "invalid section " + Quoted(value) + " - must be in the range 1..10";
+    case OptionId::kSeed:
+      if (const auto seed = NumberInRange(value, 0, std::numeric_limits<std::uint64_t>::max())) {
+        result.seed = *seed;
+        return std::nullopt;
+      }
+      return "invalid seed " + Quoted(value) + " - must be a whole number 0..18446744073709551615";
+    case OptionId::kLength:
+      if (const auto length = NumberInRange(value, 1, kMaxShortLength)) {
+        result.length = static_cast<std::uint32_t>(*length);
+        return std::nullopt;
+      }
+      return "invalid length " + Quoted(value) + " - must be in the range 1.." +
+             std::to_string(kMaxShortLength);
+    case OptionId::kFull:
+      result.full = true;
+      return std::nullopt;
+    case OptionId::kShort:
+    case OptionId::kLong:
+      if (result.filter != LengthFilter::kAny) {
+        return std::string("options '--short' and '--long' cannot be used together");
+      }
+      result.filter = option.id == OptionId::kShort ? LengthFilter::kShort : LengthFilter::kLong;
+      return std::nullopt;
+    case OptionId::kFile:
+      if (value.empty()) return "option " + Quoted(name) + " needs a file name";
+      result.files.emplace_back(value);
+      return std::nullopt;
+    case OptionId::kCommand:
+      break;
   }
-  reading.seed_given = true;
-  reading.result.seed = seed;
   return std::nullopt;
 }
 
@@ -129,156 +230,69 @@ Problem ReadCommandOption(CommandLineReading& reading, const OptionEntry& option
   result.command = option.command;
   reading.command_name = option.name;
   if (result.command == ShellCommand::kEntry) {
-    if (!ConvertNumber(value, result.entry)) return "invalid entry number " + Quoted(value);
+    const std::optional<ShellNumber> number = ReadShellNumber(value);
+    if (!number) {
+      return "invalid entry number " + Quoted(value) +
+             " - must be a whole number, in decimal or $ and hexadecimal";
+    }
+    // Out of range whatever the collection: kept as 0, so that the range check says so.
+    const bool below_one = number->negative || number->magnitude == 0;
+    result.entry = below_one || number->too_large ? 0 : number->magnitude;
     result.entry_text = value;
   } else if (result.command == ShellCommand::kFind) {
+    if (value.empty()) return "option " + Quoted(name) + " needs a text to find";
     result.find_text = value;
   }
   return std::nullopt;
 }
 
-Problem ReadOption(CommandLineReading& reading, const OptionEntry& option, std::string_view name,
-                   std::string_view value) {
-  switch (option.id) {
-    case OptionId::kSection:
-      return ReadSection(reading, value);
-    case OptionId::kSeed:
-      return ReadSeedOption(reading, value);
-    case OptionId::kCommand:
-      break;
-  }
-  return ReadCommandOption(reading, option, name, value);
-}
-
-// What only the whole command line shows: an argument left over, or --section or --seed
-// without a command they go with.
+// What only the whole command line shows: an argument left over, or a refining option
+// without the command it goes with.
 Problem CheckCombination(const CommandLineReading& reading) {
   const ShellCommand command = reading.result.command;
   const std::string_view name = reading.command_name;
-  if (command == ShellCommand::kNone) {
-    if (reading.section_given) return "option '--section' needs '--random' or '--find'";
-    if (reading.seed_given) return "option '--seed' needs '--random'";
-    return std::nullopt;  // the command line is the full-screen reader's
-  }
-  if (const std::optional<std::string_view> stray = reading.stray) {
-    if (UpperCase(*stray) == "-B") {
-      return "option '-B' belongs to the full-screen reader, not to " + Quoted(name);
+  if (command != ShellCommand::kNone) {
+    if (const std::optional<std::string_view> stray = reading.stray) {
+      if (UpperCase(*stray) == "-B") {
+        return "option '-B' belongs to the full-screen reader, not to " + Quoted(name);
+      }
+      if (stray->size() > 1 && stray->front() == '-') {
+        return "unrecognized option " + Quoted(*stray);
+      }
+      return "unexpected argument " + Quoted(*stray);
     }
-    if (stray->size() > 1 && stray->front() == '-') return "unrecognized option " + Quoted(*stray);
-    return "unexpected argument " + Quoted(*stray);
   }
-  if (reading.section_given && command != ShellCommand::kRandom && command != ShellCommand::kFind) {
-    return "option '--section' does not go with " + Quoted(name);
-  }
-  if (reading.seed_given && command != ShellCommand::kRandom) {
-    return "option '--seed' does not go with " + Quoted(name);
-  }
-  return std::nullopt;
-}
-
-std::string_view TrimRight(std::string_view line) {
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  return line;
-}
-
-// The reader's keys, from the key-help table, under their heading.
-std::string ReaderKeysText() {
-  std::string text(KeyPlaceTitle(KeyPlace::kReader));
-  text += ":\n";
-  for (const std::string& line : KeyHelpLines(KeyPlace::kReader, 24)) text += "  " + line + '\n';
-  return text;
-}
-
-std::string HelpText(const CorpusState& corpus) {
-  const std::string total = std::to_string(corpus.TotalEntries);
-  return "Usage: quillory [-B]\n"
-         "       quillory --entry N | --random [--section S] [--seed K]\n"
-         "       quillory --find TEXT [--section S] | --sections | --help | --version\n"
-         "\n"
-         "Without options, the full-screen reader of " +
-         total +
-         " quotations opens on the terminal;\n"
-         "-B (or -b) leaves out the frame around the entry.\n"
-         "\n"
-         "These print on standard output and need no terminal:\n"
-         "  --entry N      entry N, 1.." +
-         total +
-         " (decimal, or $ and hexadecimal: $1F)\n"
-         "  --random       one entry picked at random\n"
-         "  --find TEXT    NUMBER: LINE for the first line of each entry holding TEXT\n"
-         "                 (a..z match their capitals)\n"
-         "  --sections     each section's number, first entry, entry count and title\n"
-         "  --section S    with --random or --find: only section S, 1..10\n"
-         "  --seed K       with --random: the same pick for the same K\n"
-         "  -h, --help     this text\n"
-         "  --version      the version and the size of the collection\n"
-         "\n" +
-         ReaderKeysText() +
-         "\n"
-         "Exit status: 0 done, 1 --find matched nothing, 2 a usage error, an entry\n"
-         "out of range or a write error.\n"
-         "The manual page: man quillory.\n";
-}
-
-std::string SectionsText(const CorpusState& corpus) {
-  std::string out;
-  for (int s = 1; s <= kSectionCount; ++s) {
-    const std::uint16_t first = corpus.SectionTable[s];
-    const int count = SectionLastEntry(corpus, first) - first + 1;
-    char columns[32];
-    std::snprintf(columns, sizeof columns, "%2d %5u %5d  ", s, unsigned{first}, count);
-    out += columns;
-    out += Cp437ToUtf8(kSectionTitleTexts[static_cast<std::size_t>(s - 1)]);
-    out += '\n';
-  }
-  return out;
-}
-
-// Every entry of first..last that holds the text: its number and its first matching line.
-std::string FindText(CorpusState& corpus, std::string_view utf8_text, std::uint16_t first,
-                     std::uint16_t last) {
-  // A character the code page lacks, or broken UTF-8, becomes code 0, which no line holds,
-  // so such a text matches nothing rather than matching a stand-in.
-  const std::string cp437 = Utf8ToCp437(utf8_text, 0);
-  if (cp437.find('\0') != std::string::npos) return {};
-  // Built once: the text is the same for every entry.
-  const SubstringSearch pattern(UpperCase(cp437));
-  std::string out;
-  // Each search goes on from the entry after the last one found; only a found entry is
-  // decoded a second time, for its line as the page shows it.
-  for (std::uint32_t n = first; n <= last;) {
-    const SearchResult found =
-        SearchCollection(corpus, pattern, SearchFrom::Start(static_cast<std::uint16_t>(n)), last);
-    if (found.outcome != SearchOutcome::kFound) break;
-    LoadEntry(corpus, found.entry);
-    const LineString& line = corpus.EntryLines[found.line];
-    out += std::to_string(found.entry) + ": " + Cp437ToUtf8(TrimRight(line.view())) + '\n';
-    n = found.entry + 1u;
-  }
-  return out;
-}
-
-std::uint64_t ClockSeed() {
-  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
-                                    std::chrono::nanoseconds(1));
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
+  for (const RefinerRule& rule : kRefinerRules) {
+    if (!reading.Given(rule.id)) continue;
+    if (command == ShellCommand::kNone) {
+      return "option " + Quoted(rule.name) + " needs " + std::string(rule.command_names);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    bool goes = false;
+    for (const ShellCommand with : rule.commands) goes = goes || with == command;
+    if (!goes) return "option " + Quoted(rule.name) + " does not go with " + Quoted(name);
   }
-  return true;
+  if (reading.Given(OptionId::kLength) && reading.result.filter == LengthFilter::kAny) {
+    return std::string("option '--length' needs '--short' or '--long'");
+  }
+  if (reading.Given(OptionId::kSection) && reading.Given(OptionId::kFile)) {
+    return std::string("option '--section' does not go with '--file'");
+  }
+  return std::nullopt;  // with no command, the command line is the full-screen reader's
 }
 
 }  // namespace
 
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
+  // As GNU programs do, help and version come first and ignore what follows.
+  if (!arguments.empty()) {
+    const OptionEntry* first = FindOption(arguments.front());
+    if (first != nullptr &&
+        (first->command == ShellCommand::kHelp || first->command == ShellCommand::kVersion)) {
+      CommandLine result;
+      result.command = first->command;
+      return result;
+    }
+  }
   CommandLineReading reading;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     auto [name, value] = SplitArgument(arguments[i]);
@@ -295,9 +309,10 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
     } else if (!option->takes_value && value) {
       return UsageError("option " + Quoted(name) + " doesn't allow an argument");
     }
-    if (Problem problem = ReadOption(reading, *option, name, value.value_or(""))) {
-      return UsageError(std::move(*problem));
-    }
+    Problem problem = option->id == OptionId::kCommand
+                          ? ReadCommandOption(reading, *option, name, value.value_or(""))
+                          : ReadRefiner(reading, *option, name, value.value_or(""));
+    if (problem) return UsageError(std::move(*problem));
   }
   if (Problem problem = CheckCombination(reading)) return UsageError(std::move(*problem));
   return reading.result;
@@ -307,103 +322,6 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return ReadCommandLine(arguments);
-}
-
-std::string EntryText(const CorpusState& corpus) {
-  int first = 1;
-  int last = corpus.LineCount;
-  auto blank = [&](int i) {
-    return TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).empty();
-  };
-  while (first <= last && blank(first)) ++first;
-  while (last >= first && blank(last)) --last;
-  std::string out;
-  for (int i = first; i <= last; ++i) {
-    out += Cp437ToUtf8(TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()));
-    out += '\n';
-  }
-  return out;
-}
-
-std::uint16_t PickEntry(std::uint64_t seed, std::uint16_t first, std::uint16_t last) {
-  // mt19937_64 gives the same numbers everywhere, unlike uniform_int_distribution; drawing
-  // again below 2^64 mod span keeps every entry equally likely.
-  std::mt19937_64 engine(seed);
-  const std::uint64_t span = std::uint64_t{last} - first + 1;
-  const std::uint64_t threshold = (0 - span) % span;
-  std::uint64_t draw = engine();
-  while (draw < threshold) draw = engine();
-  return static_cast<std::uint16_t>(first + draw % span);
-}
-
-int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std::string& out,
-                    std::string& err) {
-  CorpusState corpus;
-  AttachCorpus(corpus, data);
-  const std::uint16_t first =
-      command_line.section == 0 ? std::uint16_t{1} : corpus.SectionTable[command_line.section];
-  const std::uint16_t last =
-      command_line.section == 0 ? corpus.TotalEntries : SectionLastEntry(corpus, first);
-
-  switch (command_line.command) {
-    case ShellCommand::kNone:
-      err += "quillory: no shell command to run\n";
-      return kExitTrouble;
-    case ShellCommand::kUsageError:
-      err += "quillory: " + command_line.error + "\nTry 'quillory --help' for more information.\n";
-      return kExitTrouble;
-    case ShellCommand::kHelp:
-      out += HelpText(corpus);
-      return kExitSuccess;
-    case ShellCommand::kVersion:
-      out +=
-          "quillory " QUILLORY_VERSION " (" + std::to_string(corpus.TotalEntries) + " entries)\n";
-      return kExitSuccess;
-    case ShellCommand::kEntry:
-      if (command_line.entry < 1 || command_line.entry > corpus.TotalEntries) {
-        err += "quillory: invalid entry number " + Quoted(command_line.entry_text) +
-               " - must be in the range 1.." + std::to_string(corpus.TotalEntries) + "\n";
-        return kExitTrouble;
-      }
-      LoadEntry(corpus, static_cast<std::uint16_t>(command_line.entry));
-      out += EntryText(corpus);
-      return kExitSuccess;
-    case ShellCommand::kRandom:
-      LoadEntry(corpus, PickEntry(command_line.seed.value_or(ClockSeed()), first, last));
-      out += EntryText(corpus);
-      return kExitSuccess;
-    case ShellCommand::kFind: {
-      const std::string found = FindText(corpus, command_line.find_text, first, last);
-      out += found;
-      return found.empty() ? kExitNoMatch : kExitSuccess;
-    }
-    case ShellCommand::kSections:
-      out += SectionsText(corpus);
-      return kExitSuccess;
-  }
-  return kExitTrouble;
-}
-
-int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
-  // A reader that stops early, like head, closes the pipe: end quietly by SIGPIPE even when
-  // the parent left the signal ignored or blocked.
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
-
-  std::string out;
-  std::string err;
-  int status = RunShellCommand(command_line, data, out, err);
-  int error = 0;
-  if (!WriteAll(STDOUT_FILENO, out, error)) {
-    if (error == EPIPE) return 128 + SIGPIPE;
-    err += std::string("quillory: write error: ") + std::strerror(error) + "\n";
-    status = kExitTrouble;
-  }
-  WriteAll(STDERR_FILENO, err, error);
-  return status;
 }
 
 }  // namespace quillory

@@ -1,13 +1,17 @@
-// The program's shell commands: --help, --version, --entry, --random, --find and --sections
-// print on standard output from the compiled-in collection, with no terminal and no curses.
-// Without any of them the command line belongs to the full-screen reader.
+// The program's shell commands: --help, --version, --entry, --random, --today, --find and
+// --sections print on standard output, from the compiled-in collection or the user's own
+// fortune cookie files, with no terminal and no curses. Without any of them the command
+// line belongs to the full-screen reader.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "corpus/corpus.h"
 
@@ -20,37 +24,60 @@ enum class ShellCommand {
   kVersion,
   kEntry,
   kRandom,
+  kToday,
   kFind,
   kSections,
 };
 
+// Which texts --short and --long leave to --random, --today and --find.
+enum class LengthFilter {
+  kAny,
+  kShort,  // at most `length` characters
+  kLong,   // more than `length` characters
+};
+
+inline constexpr std::uint32_t kDefaultShortLength = 160;
+inline constexpr std::uint32_t kMaxShortLength = 1000000;
+
 // Exit statuses of the shell commands.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitNoMatch = 1;  // --find matched nothing
-inline constexpr int kExitTrouble = 2;  // a usage error, an entry out of range, a write error
+inline constexpr int kExitNoMatch = 1;  // --find matched nothing, or a filter left nothing
+inline constexpr int kExitTrouble = 2;  // a usage error, an entry out of range, a file or
+                                        // write error
 
 struct CommandLine {
   ShellCommand command = ShellCommand::kNone;
-  std::int32_t entry = 0;             // --entry, converted but not yet checked against the range
+  // --entry, not yet checked against the range: 0 for a number below 1 or beyond 64 bits.
+  std::uint64_t entry = 0;
   std::string entry_text;             // --entry as given, for the message when out of range
   int section = 0;                    // --section 1..10; 0 for the whole collection
   std::optional<std::uint64_t> seed;  // --seed; none means a seed from the clock
   std::string find_text;              // --find, UTF-8 as given
-  std::string error;                  // the reason of a usage error, without "quillory: "
+  bool full = false;                  // --full: --find prints each matching text whole
+  LengthFilter filter = LengthFilter::kAny;
+  std::uint32_t length = kDefaultShortLength;  // --length: the longest short text
+  std::vector<std::string> files;  // --file, in order: the user's texts replace the collection
+  std::string error;               // the reason of a usage error, without "quillory: "
 };
 
 // Reads the arguments after the program name. Options taking a value accept it as the next
 // argument or after "=". Any argument that is not a shell option is left to the reader when
-// no shell option is given, and is a usage error beside one.
+// no shell option is given, and is a usage error beside one. With --help, -h or --version
+// first, the rest is not looked at.
 CommandLine ReadCommandLine(std::span<const std::string_view> arguments);
 // The same over main's arguments.
 CommandLine ReadCommandLine(int argc, char** argv);
 
-// Runs a shell command (not kNone) over the collection, appending what goes to standard
-// output and standard error; returns the exit status.
+// Runs a shell command (not kNone) over the collection, or over command_line.files, taking
+// `now` as the time (for --today's day and --random's seed from the clock); appends what
+// goes to standard output and standard error and returns the exit status.
+int RunShellCommand(const CommandLine& command_line, const CorpusData& data,
+                    std::chrono::system_clock::time_point now, std::string& out, std::string& err);
+// The same at the time of the call.
 int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std::string& out,
                     std::string& err);
-// The same, written to file descriptors 1 and 2. A closed pipe ends the program quietly by
+// The same, written to file descriptors 1 and 2, with the time from the clock or from
+// QUILLORY_NOW (seconds since 1970, for tests). A closed pipe ends the program quietly by
 // SIGPIPE, as it does cat or grep; another write failure is reported and gives status 2.
 int RunShellCommand(const CommandLine& command_line, const CorpusData& data);
 
@@ -58,9 +85,21 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data);
 // indentation, no trailing spaces, no empty lines before the first or after the last text,
 // each line ending with LF.
 std::string EntryText(const CorpusState& corpus);
+// The number of characters of EntryText, each line end counting as one, as fortune counts a
+// cookie's length for its short and long texts.
+std::size_t EntryLength(const CorpusState& corpus);
 
-// An entry among first..last (first <= last) chosen by `seed`: the same seed gives the same
-// entry on every machine.
+// An index 0..count - 1 (count >= 1) chosen by `seed`: the same seed gives the same index on
+// every machine.
+std::size_t PickIndex(std::uint64_t seed, std::size_t count);
+// An entry among first..last (first <= last) chosen by `seed`, as PickIndex chooses.
 std::uint16_t PickEntry(std::uint64_t seed, std::uint16_t first, std::uint16_t last);
+
+// The local date at `now` (in the time zone of TZ) as days since 1970-01-01.
+std::int64_t LocalDayNumber(std::time_t now);
+// The index 0..count - 1 (count >= 1) that --today shows on `day`: over any `count`
+// consecutive days every index comes once, so two days running never show the same one
+// (when count > 1).
+std::size_t DayPick(std::int64_t day, std::size_t count);
 
 }  // namespace quillory

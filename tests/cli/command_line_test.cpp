@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,20 +77,51 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
   const FixtureCorpus collection = Collection();
   const std::string entry1 = "  First line, indented\nSecond line: love and LOVE\nlove again\n";
   const std::string range_error = " - must be in the range 1..18\n";
+  const std::string number_form = " - must be a whole number, in decimal or $ and hexadecimal";
   const std::vector<ShellCase> cases = {
-      {{"--version"}, "quillory " QUILLORY_VERSION " (18 entries)\n", "", 0},
       // Entries: own indentation, no trailing spaces, no empty lines around, UTF-8.
       {{"--entry", "1"}, entry1, "", 0},
       {{"--entry=+1"}, entry1, "", 0},
       {{"--entry", "$2"}, "Café au lait costs £2 ☺\n", "", 0},
-      {{"--entry", " 4"}, "LOVE in capitals\n", "", 0},
       {{"--entry", "$12"}, "Volume 7 entry 1.\n", "", 0},
+      {{"--entry", "$e"}, "Volume 3 entry 1.\n", "", 0},
       {{"--entry", "19"}, "", "quillory: invalid entry number '19'" + range_error, 2},
       {{"--entry", "0"}, "", "quillory: invalid entry number '0'" + range_error, 2},
       {{"--entry", "-3"}, "", "quillory: invalid entry number '-3'" + range_error, 2},
       {{"--entry", "65537"}, "", "quillory: invalid entry number '65537'" + range_error, 2},
-      {{"--entry", "12 "}, "", Usage("invalid entry number '12 '"), 2},
-      {{"--entry", "$"}, "", Usage("invalid entry number '$'"), 2},
+      // Past 64 bits the range is still what is wrong.
+      {{"--entry", "99999999999999999999"},
+       "",
+       "quillory: invalid entry number '99999999999999999999'" + range_error,
+       2},
+      {{"--entry", "$FFFFFFFFFFFFFFFFFF"},
+       "",
+       "quillory: invalid entry number '$FFFFFFFFFFFFFFFFFF'" + range_error,
+       2},
+      {{"--entry", "-99999999999999999999"},
+       "",
+       "quillory: invalid entry number '-99999999999999999999'" + range_error,
+       2},
+      // One rule for every number: an optional sign, decimal or $ and hexadecimal digits,
+      // and no spaces.
+      {{"--entry", " 4"}, "", Usage("invalid entry number ' 4'" + number_form), 2},
+      {{"--entry", "12 "}, "", Usage("invalid entry number '12 '" + number_form), 2},
+      {{"--entry", "$"}, "", Usage("invalid entry number '$'" + number_form), 2},
+      {{"--entry", "1e3"}, "", Usage("invalid entry number '1e3'" + number_form), 2},
+      {{"--entry", "$-1"}, "", Usage("invalid entry number '$-1'" + number_form), 2},
+      {{"--random", "--section", " 3"},
+       "",
+       Usage("invalid section ' 3' - must be in the range 1..10"),
+       2},
+      {{"--find", "Entry 12", "--section", "$A"}, "12: Entry 12\n", "", 0},
+      {{"--random", "--seed", " 5"},
+       "",
+       Usage("invalid seed ' 5' - must be a whole number 0..18446744073709551615"),
+       2},
+      {{"--random", "--short", "--length", "9 "},
+       "",
+       Usage("invalid length '9 ' - must be in the range 1..1000000"),
+       2},
       {{"--entry"}, "", Usage("option '--entry' requires an argument"), 2},
       // Search: a..z match their capitals, one line per entry (its first match).
       {{"--find", "LOVE"}, "1: Second line: love and LOVE\n4: LOVE in capitals\n", "", 0},
@@ -99,9 +134,13 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
       {{"--find", "€"}, "", "", 1},     // not in the code page: no stand-in "?" matches
       {{"--find", "\xff"}, "", "", 1},  // broken UTF-8
       {{"--find", "zebra"}, "", "", 1},
-      {{"--find", ""}, "", "", 1},
+      {{"--find", ""}, "", Usage("option '--find' needs a text to find"), 2},
       {{"--find", "--help"}, "", "", 1},  // the value is taken as it stands
       {{"--find", "love", "--section", "2"}, "", "", 1},
+      // Whole entries, in order, between % lines.
+      {{"--find", "love", "--full"}, entry1 + "%\nLOVE in capitals\n", "", 0},
+      {{"--full", "--find", "capitals", "--section", "4"}, "LOVE in capitals\n", "", 0},
+      {{"--find", "zebra", "--full"}, "", "", 1},
       {{"--find"}, "", Usage("option '--find' requires an argument"), 2},
       // Sections.
       {{"--sections"},
@@ -123,7 +162,32 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
        Usage("option '--section' does not go with '--sections'"),
        2},
       {{"--find", "x", "--seed", "1"}, "", Usage("option '--seed' does not go with '--find'"), 2},
-      {{"--section", "2"}, "", Usage("option '--section' needs '--random' or '--find'"), 2},
+      {{"--section", "2"},
+       "",
+       Usage("option '--section' needs '--random', '--today' or '--find'"),
+       2},
+      {{"--full"}, "", Usage("option '--full' needs '--find'"), 2},
+      {{"--random", "--full"}, "", Usage("option '--full' does not go with '--random'"), 2},
+      {{"--entry", "1", "--short"}, "", Usage("option '--short' does not go with '--entry'"), 2},
+      {{"--find", "a", "--short", "--long"},
+       "",
+       Usage("options '--short' and '--long' cannot be used together"),
+       2},
+      {{"--today", "--long", "--long"}, "", Usage("option '--long' given twice"), 2},
+      {{"--random", "--length", "10"},
+       "",
+       Usage("option '--length' needs '--short' or '--long'"),
+       2},
+      {{"--today", "--seed", "1"}, "", Usage("option '--seed' does not go with '--today'"), 2},
+      {{"--sections", "--file", "x"},
+       "",
+       Usage("option '--file' does not go with '--sections'"),
+       2},
+      {{"--random", "--file", "x", "--section", "2"},
+       "",
+       Usage("option '--section' does not go with '--file'"),
+       2},
+      {{"--random", "--file="}, "", Usage("option '--file' needs a file name"), 2},
       {{"-B", "--seed", "2"}, "", Usage("option '--seed' needs '--random'"), 2},
       {{"--random", "--section", "11"},
        "",
@@ -152,8 +216,6 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
        Usage("options '--entry' and '--find' cannot be used together"),
        2},
       {{"--entry", "1", "--entry", "2"}, "", Usage("option '--entry' given twice"), 2},
-      {{"-h", "--version"}, "", Usage("options '-h' and '--version' cannot be used together"), 2},
-      {{"--version", "--colour"}, "", Usage("unrecognized option '--colour'"), 2},
       {{"--colour=red", "--version"}, "", Usage("unrecognized option '--colour=red'"), 2},
       {{"--sections", "extra"}, "", Usage("unexpected argument 'extra'"), 2},
       {{"--random", "-"}, "", Usage("unexpected argument '-'"), 2},
@@ -175,6 +237,162 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
   }
 }
 
+TEST(ShellCommandTest, HelpOrVersionFirstIgnoresTheRest) {
+  const FixtureCorpus collection = Collection();
+  const std::string help = RunShell(collection.data(), {"--help"}).out;
+  const std::string version = RunShell(collection.data(), {"--version"}).out;
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+      {{"-h", "--version"}, help},
+      {{"--help", "--bogus", "extra"}, help},
+      {{"--version", "--colour", "-B"}, version},
+      {{"--version", "--entry"}, version},
+  };
+  for (const auto& [arguments, out] : cases) {
+    const Outcome outcome = RunShell(collection.data(), arguments);
+    EXPECT_EQ(outcome.status, 0) << arguments.front();
+    EXPECT_EQ(outcome.out, out) << arguments.front();
+  }
+  // Not first, they are options like any other.
+  EXPECT_EQ(RunShell(collection.data(), {"--bogus", "--help"}).status, 2);
+  EXPECT_EQ(RunShell(collection.data(), {"-B", "--version"}).status, 2);
+}
+
+TEST(ShellCommandTest, VersionInTheGnuForm) {
+  const FixtureCorpus collection = Collection();
+  const Outcome outcome = RunShell(collection.data(), {"--version"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(outcome.out.starts_with("quillory " QUILLORY_VERSION "\n"
+                                      "Copyright (C) 2026 The Quillory developers\n"
+                                      "License MIT"))
+      << outcome.out;
+  // The size of the collection moved off the first line, not out of the text.
+  EXPECT_NE(outcome.out.find(" 18 entries"), std::string::npos) << outcome.out;
+}
+
+TEST(ShellCommandTest, LengthFiltersCountCharactersAndLineEnds) {
+  // Entry 1 prints as 23 + 27 + 11 = 61 characters with its three line ends; entry 4 as
+  // 17. Entry 2 holds 23 code-page characters and a line end, 28 bytes in UTF-8.
+  const FixtureCorpus collection = Collection();
+  const std::vector<ShellCase> cases = {
+      {{"--find", "love", "--short", "--length", "20"}, "4: LOVE in capitals\n", "", 0},
+      {{"--find", "love", "--long", "--length", "20"}, "1: Second line: love and LOVE\n", "", 0},
+      {{"--find", "love", "--short", "--length", "61"},
+       "1: Second line: love and LOVE\n4: LOVE in capitals\n",
+       "",
+       0},
+      {{"--find", "love", "--long", "--length", "60"}, "1: Second line: love and LOVE\n", "", 0},
+      {{"--find", "love", "--long", "--length=61"},
+       "",
+       "quillory: no entry of more than 61 characters\n",
+       1},
+      // The default is 160, so every entry of the fixture is short.
+      {{"--find", "love", "--long"}, "", "quillory: no entry of more than 160 characters\n", 1},
+      {{"--find", "Nothing", "--short"}, "3: Nothing here?\n", "", 0},
+      {{"--random", "--section", "2", "--short", "--length", "24"},
+       "Café au lait costs £2 ☺\n",
+       "",
+       0},
+      {{"--today", "--section", "2", "--short", "--length", "23"},
+       "",
+       "quillory: no entry of 23 characters or fewer in section 2\n",
+       1},
+      {{"--random", "--long", "--length", "60"},
+       "  First line, indented\nSecond line: love and LOVE\nlove again\n",
+       "",
+       0},
+  };
+  for (const ShellCase& c : cases) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += " [" + std::string(a) + "]";
+    SCOPED_TRACE(shown);
+    const Outcome outcome = RunShell(collection.data(), c.arguments);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.status, c.status);
+  }
+
+  // Only the one entry longer than 30 characters comes up, however many seeds.
+  for (std::uint64_t seed = 0; seed < 50; ++seed) {
+    const std::string seed_text = std::to_string(seed);
+    const Outcome outcome =
+        RunShell(collection.data(), {"--random", "--long", "--length", "30", "--seed", seed_text});
+    EXPECT_EQ(outcome.out, "  First line, indented\nSecond line: love and LOVE\nlove again\n");
+  }
+}
+
+// The time zone of TZ for one test, put back afterwards.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+std::chrono::system_clock::time_point Utc(int year, unsigned month, unsigned day, int hour,
+                                          int minute) {
+  const std::chrono::sys_days date{std::chrono::year(year) / std::chrono::month(month) /
+                                   std::chrono::day(day)};
+  return date + std::chrono::hours(hour) + std::chrono::minutes(minute);
+}
+
+TEST(ShellCommandTest, TodayKeepsItsEntryForTheLocalDay) {
+  // Ten hours ahead of UTC, with no time-zone files needed.
+  const ScopedTimeZone zone("QST-10");
+  EXPECT_EQ(LocalDayNumber(0), 0);
+  EXPECT_EQ(LocalDayNumber(14 * 3600 - 1), 0);  // 23:59:59 local on 1 January 1970
+  EXPECT_EQ(LocalDayNumber(14 * 3600), 1);
+
+  const FixtureCorpus collection = Collection();
+  auto today = [&](std::chrono::system_clock::time_point now) {
+    const CommandLine command_line = ReadCommandLine(std::vector<std::string_view>{"--today"});
+    Outcome outcome;
+    outcome.status =
+        RunShellCommand(command_line, collection.data(), now, outcome.out, outcome.err);
+    EXPECT_EQ(outcome.status, 0);
+    return outcome.out;
+  };
+  // 1 March 2026 local runs from 14:00 UTC on 28 February to 13:59 UTC on 1 March.
+  const std::string first_of_march = today(Utc(2026, 2, 28, 14, 0));
+  EXPECT_EQ(today(Utc(2026, 3, 1, 9, 30)), first_of_march);
+  EXPECT_EQ(today(Utc(2026, 3, 1, 13, 59)), first_of_march);
+  EXPECT_NE(today(Utc(2026, 3, 1, 14, 0)), first_of_march);
+  EXPECT_NE(today(Utc(2026, 2, 28, 13, 59)), first_of_march);
+
+  // Every entry once over 18 days, so no two days running show the same.
+  std::set<std::string> shown;
+  for (int d = 0; d < 18; ++d) shown.insert(today(Utc(2026, 3, 1, 0, 0) + std::chrono::days(d)));
+  EXPECT_EQ(shown.size(), 18u);
+}
+
+TEST(ShellCommandTest, DayPickGoesRoundEveryIndexOnce) {
+  for (const std::size_t count :
+       {std::size_t{1}, std::size_t{2}, std::size_t{43}, std::size_t{5049}}) {
+    std::set<std::size_t> seen;
+    for (std::int64_t day = 20000; day < 20000 + static_cast<std::int64_t>(count); ++day) {
+      seen.insert(DayPick(day, count));
+      if (count > 1) {
+        EXPECT_NE(DayPick(day, count), DayPick(day + 1, count)) << day;
+      }
+    }
+    EXPECT_EQ(seen.size(), count);
+    EXPECT_LT(*seen.rbegin(), count);
+    EXPECT_EQ(DayPick(-1, count), DayPick(static_cast<std::int64_t>(count) - 1, count));
+  }
+}
+
 TEST(ShellCommandTest, WithoutShellOptionsTheCommandLineIsTheReaders) {
   const std::vector<std::vector<std::string_view>> reader_lines = {
       {}, {"-B"}, {"-b"}, {"-Bx", "second"}, {"--colour"}, {"file.txt", "-"},
@@ -192,11 +410,17 @@ TEST(ShellCommandTest, HelpNamesEveryOptionAndTheManualPage) {
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(outcome.out.starts_with("Usage: quillory [-B]\n")) << outcome.out;
     for (std::string_view option :
-         {"-h, --help", "--version", "--entry N", "--random", "--find TEXT", "--sections",
-          "--section S", "--seed K", "1..18", "man quillory"}) {
+         {"-h, --help", "--version", "--entry N", "--random", "--today", "--find TEXT", "--full",
+          "--sections", "--section S", "--seed K", "--short", "--long", "--length N", "--file FILE",
+          "1..18", "man quillory"}) {
       EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(outcome.out.find('\r'), std::string::npos);
+    std::size_t start = 0;
+    for (std::size_t end; (end = outcome.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LE(end - start, 79u) << outcome.out.substr(start, end - start);
+    }
   }
 }
 

@@ -12,7 +12,7 @@ check "groff -man -ww -z prints no warning" "" "$(groff -man -ww -z "$page" 2>&1
 check "man --warnings -l prints no warning" "" \
   "$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
 
-version=$("$quillory" --version | awk '{ print $2 }')
+version=$("$quillory" --version | awk 'NR == 1 { print $2 }')
 check_match "the page's version is the program's" "^\.TH QUILLORY 1 .* \"Quillory $version\" " \
   "$(grep '^\.TH' "$page")"
 

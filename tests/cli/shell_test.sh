@@ -11,13 +11,18 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Without a terminal (stdin from /dev/null, TERM=dumb) every shell command works.
-version_line=$(TERM=dumb "$quillory" --version </dev/null 2>"$tmp/err")
+TERM=dumb "$quillory" --version </dev/null >"$tmp/version" 2>"$tmp/err"
 check "--version status" 0 $?
-check_match "--version line" "^quillory $version \(([0-9]+) entries\)$" "$version_line"
+check "--version first line" "quillory $version" "$(head -1 "$tmp/version")"
+check_match "--version copyright" "^Copyright \(C\) [0-9]{4} " "$(sed -n 2p "$tmp/version")"
+check_match "--version size of the collection" "([0-9]+) entries" "$(cat "$tmp/version")"
 total=${BASH_REMATCH[1]:-0}
 check "--version stderr" "" "$(cat "$tmp/err")"
-"$quillory" --help </dev/null | head -1 >"$tmp/help"
-check "--help from a pipe" "Usage: quillory [-B]" "$(cat "$tmp/help")"
+"$quillory" --help </dev/null >"$tmp/help"
+check "--help from a pipe" "Usage: quillory [-B]" "$(head -1 "$tmp/help")"
+check "--help lines within 79 columns" "" "$(awk 'length($0) > 79 { print NR ": " $0 }' "$tmp/help")"
+check "--help says where the manual is" 1 "$(grep -c 'man quillory' "$tmp/help")"
+check "--help first: the rest is no error" "$(cat "$tmp/help")" "$("$quillory" --help --bogus)"
 
 # The sections add up to the whole collection, in order.
 "$quillory" --sections </dev/null >"$tmp/sections"
@@ -51,7 +56,102 @@ check "--find --section stays in section 4" "" \
     -v b="$(awk '$1 == 4 { print $2 + $3 - 1 }' "$tmp/sections")" \
     '$1 + 0 < a || $1 + 0 > b { print }' "$tmp/local")"
 
+# --find --full prints each entry --find names, whole, as --entry prints it, between %
+# lines.
+"$quillory" --find love | cut -d: -f1 >"$tmp/numbers"
+: >"$tmp/expected"
+while read -r number; do
+  [[ -s "$tmp/expected" ]] && echo % >>"$tmp/expected"
+  "$quillory" --entry "$number" >>"$tmp/expected"
+done <"$tmp/numbers"
+"$quillory" --find love --full >"$tmp/full"
+check "--find love --full status" 0 $?
+check "--find love --full is --entry of each number" "" "$(cmp "$tmp/expected" "$tmp/full" 2>&1)"
+check_match "--find love names many entries" "^[0-9]{2,}$" "$(wc -l <"$tmp/numbers")"
+
+# --short and --long split the matches at 160 characters (or --length), line ends counted,
+# and every pick keeps to its side.
+"$quillory" --find love --short | cut -d: -f1 >"$tmp/short"
+"$quillory" --find love --long | cut -d: -f1 >"$tmp/long"
+check "--short and --long together are all of --find" "$(cat "$tmp/numbers")" \
+  "$(sort -n "$tmp/short" "$tmp/long")"
+too_long=""
+while read -r number; do
+  (($("$quillory" --entry "$number" | wc -m) > 160)) && too_long+=" $number"
+done < <(head -20 "$tmp/short")
+while read -r number; do
+  (($("$quillory" --entry "$number" | wc -m) <= 160)) && too_long+=" short:$number"
+done < <(head -20 "$tmp/long")
+check "--find --short / --long entries on their side of 160" "" "$too_long"
+picks=""
+for seed in 1 2 3 4 5 6 7 8; do
+  picks+=" $("$quillory" --random --short --length 40 --seed $seed | wc -m)"
+  picks+=" $("$quillory" --random --long --seed $seed | wc -m)"
+done
+check_match "--random --short --length 40 / --long" "^( ([1-9]|[1-3][0-9]|40) (16[1-9]|1[7-9][0-9]|[2-9][0-9][0-9]|[0-9]{4,}))+$" "$picks"
+"$quillory" --random --short --length 1 >"$tmp/out" 2>"$tmp/err"
+check "a length that leaves nothing: status" 1 $?
+check "a length that leaves nothing: message" \
+  "quillory: no entry of 1 character or fewer" "$(cat "$tmp/out" "$tmp/err")"
+
+# --today: the same entry all day in the local time zone, another the next day.
+today() { TZ=$1 QUILLORY_NOW=$(date -ud "$2" +%s) "$quillory" --today "${@:3}"; }
+morning=$(today UTC '2026-03-01 00:00:30')
+check "--today at midnight and before the next" "$morning" "$(today UTC '2026-03-01 23:59:30')"
+check_match "--today the next day is another entry" "^no$" \
+  "$([[ "$morning" == "$(today UTC '2026-03-02 00:00:30')" ]] && echo same || echo no)"
+check "--today follows the local date (UTC+10 is a day ahead at 14:00 UTC)" \
+  "$(today UTC '2026-03-02 12:00')" "$(today QST-10 '2026-03-01 14:00:30')"
+for day in 01 02 03 04 05 06 07 08 09 10; do
+  today UTC "2026-04-$day 12:00" --section 7 | md5sum
+done >"$tmp/days"
+check "--today --section 7: ten days, ten entries" 10 "$(sort -u "$tmp/days" | wc -l)"
+QUILLORY_NOW=soon "$quillory" --today >"$tmp/out" 2>"$tmp/err"
+check "a QUILLORY_NOW that is no number: status" 2 $?
+check_match "a QUILLORY_NOW that is no number: message" "^quillory: invalid QUILLORY_NOW 'soon'" \
+  "$(cat "$tmp/err")"
+
+# --file: the user's own cookie file instead of the collection.
+printf 'First cookie.\n%%\nSecond cookie,\n  on love.\n%%\nThird: caf\xe9 love\n' >"$tmp/cookies"
+check "--file --entry 2" $'Second cookie,\n  on love.' "$("$quillory" --file "$tmp/cookies" --entry 2)"
+check "--file --find" $'2:   on love.\n3: Third: caf\xe9 love' \
+  "$("$quillory" --find LOVE --file "$tmp/cookies")"
+check "--file --find --full" $'Second cookie,\n  on love.\n%\nThird: caf\xe9 love' \
+  "$("$quillory" --find LOVE --full --file "$tmp/cookies")"
+picked=""
+for seed in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  pick=$("$quillory" --random --seed $seed --file "$tmp/cookies" | md5sum)
+  for n in 1 2 3; do
+    [[ "$pick" == "$("$quillory" --entry $n --file "$tmp/cookies" | md5sum)" ]] && picked+=$n
+  done
+done
+check_match "--file --random picks one of the file's texts each time" "^[123]{12}$" "$picked"
+check "--file --today" "$(today UTC '2026-03-01 08:00' --file "$tmp/cookies")" \
+  "$(today UTC '2026-03-01 22:00' --file "$tmp/cookies")"
+"$quillory" --entry 4 --file "$tmp/cookies" 2>"$tmp/err"
+check "--file --entry past its texts" "quillory: invalid entry number '4' - must be in the range 1..3" \
+  "$(cat "$tmp/err")"
+mkdir "$tmp/folder"
+: >"$tmp/empty"
+for bad in "$tmp/missing:No such file or directory" "$tmp/folder:Is a directory" \
+  "$tmp/empty:no texts in it"; do
+  file=${bad%%:*}
+  "$quillory" --random --file "$tmp/cookies" --file "$file" >"$tmp/out" 2>"$tmp/err"
+  check "--file ${file##*/}: status" 2 $?
+  check "--file ${file##*/}: message" "quillory: cannot read $file: ${bad#*:}" "$(cat "$tmp/out" "$tmp/err")"
+done
+
 # Exit statuses and messages.
+"$quillory" --find '' >"$tmp/out" 2>"$tmp/err"
+check "--find '': status" 2 $?
+check "--find '': message" \
+  "quillory: option '--find' needs a text to find"$'\n'"Try 'quillory --help' for more information." \
+  "$(cat "$tmp/out" "$tmp/err")"
+for number in 99999999999999999999 '$FFFFFFFFFFFFFFFFFF'; do
+  "$quillory" --entry "$number" 2>"$tmp/err"
+  check "--entry $number: the range" \
+    "quillory: invalid entry number '$number' - must be in the range 1..$total" "$(cat "$tmp/err")"
+done
 "$quillory" --find 'no such text in the collection' >"$tmp/out" 2>"$tmp/err"
 check "--find without a match: status" 1 $?
 check "--find without a match: no output" "" "$(cat "$tmp/out" "$tmp/err")"

@@ -1,0 +1,497 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+#include "cli/command_line.h"
+#include "cli/cookie_files.h"
+#include "corpus/search.h"
+#include "help/key_help.h"
+#include "platform/cp437.h"
+#include "quillory_version.h"
+#include "text/text.h"
+
+namespace quillory {
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string_view TrimRight(std::string_view line, std::string_view blanks = " ") {
+  while (!line.empty() && blanks.find(line.back()) != std::string_view::npos) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// Lines first..last of the decoded entry hold its text: the empty lines around it are left
+// out.
+struct TextLines {
+  int first;
+  int last;
+};
+
+TextLines EntryTextLines(const CorpusState& corpus) {
+  auto blank = [&](int i) {
+    return TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).empty();
+  };
+  TextLines lines{1, corpus.LineCount};
+  while (lines.first <= lines.last && blank(lines.first)) ++lines.first;
+  while (lines.last >= lines.first && blank(lines.last)) --lines.last;
+  return lines;
+}
+
+// The reader's keys, from the key-help table, under their heading.
+std::string ReaderKeysText() {
+  std::string text(KeyPlaceTitle(KeyPlace::kReader));
+  text += ":\n";
+  for (const std::string& line : KeyHelpLines(KeyPlace::kReader, 24)) text += "  " + line + '\n';
+  return text;
+}
+
+std::string HelpText(const CorpusState& corpus) {
+  const std::string total = std::to_string(corpus.TotalEntries);
+  const std::string short_length = std::to_string(kDefaultShortLength);
+  return "Usage: quillory [-B]\n"
+         "       quillory --entry N | --sections | --help | --version\n"
+         "       quillory --random [--seed K] | --today | --find TEXT [--full]\n"
+         "                [--section S] [--short | --long [--length N]] [--file FILE]...\n"
+         "\n"
+         "Without options, the full-screen reader of " +
+         total +
+         " quotations opens on the\n"
+         "terminal; -B (or -b) leaves out the frame around the entry.\n"
+         "\n"
+         "These print on standard output and need no terminal:\n"
+         "  --entry N      entry N, 1.." +
+         total +
+         " (decimal, or $ and hexadecimal: $1F)\n"
+         "  --random       one entry picked at random\n"
+         "  --today        the entry of the day, another each day (for ~/.bashrc)\n"
+         "  --find TEXT    NUMBER: LINE for the first line of each entry holding TEXT\n"
+         "                 (a..z match their capitals)\n"
+         "  --full         with --find: each matching entry whole, between % lines\n"
+         "  --sections     each section's number, first entry, entry count and title\n"
+         "  --section S    with --random, --today or --find: only section S, 1..10\n"
+         "  --short        with --random, --today or --find: only entries of at most " +
+         short_length +
+         "\n"
+         "                 characters, line ends counted\n"
+         "  --long         the same, only longer entries\n"
+         "  --length N     with --short or --long: N characters instead of " +
+         short_length +
+         "\n"
+         "  --seed K       with --random: the same pick for the same K\n"
+         "  --file FILE    with --random, --today, --find or --entry: the texts of a\n"
+         "                 fortune cookie file (texts between % lines) instead of the\n"
+         "                 collection; it may be given more than once\n"
+         "  -h, --help     this text\n"
+         "  --version      the version, the copyright and the licence\n"
+         "Numbers are decimal, or $ and hexadecimal, with no spaces.\n"
+         "\n" +
+         ReaderKeysText() +
+         "\n"
+         "Exit status: 0 done, 1 --find matched nothing or a length left nothing,\n"
+         "2 a usage error, an entry out of range, a file that cannot be read or a\n"
+         "write error.\n"
+         "The full manual: man quillory\n";
+}
+
+std::string VersionText(const CorpusState& corpus) {
+  return "quillory " QUILLORY_VERSION
+         "\n"
+         "Copyright (C) 2026 The Quillory developers\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n"
+         "\n"
+         "The collection holds " +
+         std::to_string(corpus.TotalEntries) + " entries.\n";
+}
+
+std::string SectionsText(const CorpusState& corpus) {
+  std::string out;
+  for (int s = 1; s <= kSectionCount; ++s) {
+    const std::uint16_t first = corpus.SectionTable[s];
+    const int count = SectionLastEntry(corpus, first) - first + 1;
+    char columns[32];
+    std::snprintf(columns, sizeof columns, "%2d %5u %5d  ", s, unsigned{first}, count);
+    out += columns;
+    out += Cp437ToUtf8(kSectionTitleTexts[static_cast<std::size_t>(s - 1)]);
+    out += '\n';
+  }
+  return out;
+}
+
+// The texts a command works on: entries first..last of the collection, or, when files are
+// given, their texts numbered 1..count in the order of the files.
+class ShellTexts {
+ public:
+  ShellTexts(CorpusState& corpus, std::uint32_t first, std::uint32_t last)
+      : corpus_(&corpus), first_(first), last_(last) {}
+  explicit ShellTexts(std::vector<std::string> cookies)
+      : cookies_(std::move(cookies)),
+        first_(1),
+        last_(static_cast<std::uint32_t>(cookies_.size())) {}
+
+  bool FromFiles() const { return corpus_ == nullptr; }
+  std::uint32_t First() const { return first_; }
+  std::uint32_t Last() const { return last_; }
+  std::uint32_t Count() const { return last_ - first_ + 1; }
+
+  // Text n as the shell prints it, every line ending with LF.
+  std::string Text(std::uint32_t n) {
+    if (FromFiles()) return cookies_[n - 1];
+    LoadEntry(*corpus_, static_cast<std::uint16_t>(n));
+    return EntryText(*corpus_);
+  }
+  // Its length as --short and --long count it.
+  std::size_t Length(std::uint32_t n) {
+    if (FromFiles()) return CookieLength(cookies_[n - 1]);
+    LoadEntry(*corpus_, static_cast<std::uint16_t>(n));
+    return EntryLength(*corpus_);
+  }
+
+  // Every text that holds the text to find, in order, with its first line that holds it,
+  // as Find's `found` is told them. a..z match their capitals.
+  template <typename Found>
+  void Find(std::string_view utf8_text, Found&& found) {
+    if (FromFiles()) {
+      FindInCookies(utf8_text, found);
+    } else {
+      FindInCollection(utf8_text, found);
+    }
+  }
+
+ private:
+  template <typename Found>
+  void FindInCollection(std::string_view utf8_text, Found& found) {
+    // A character the code page lacks, or broken UTF-8, becomes code 0, which no line
+    // holds, so such a text matches nothing rather than matching a stand-in.
+    const std::string cp437 = Utf8ToCp437(utf8_text, 0);
+    if (cp437.find('\0') != std::string::npos) return;
+    // Built once: the text is the same for every entry.
+    const SubstringSearch pattern(UpperCase(cp437));
+    // Each search goes on from the entry after the last one found; only a found entry is
+    // decoded a second time, for its line as the page shows it.
+    for (std::uint32_t n = first_; n <= last_;) {
+      const SearchResult result =
+          SearchCollection(*corpus_, pattern, SearchFrom::Start(static_cast<std::uint16_t>(n)),
+                           static_cast<std::uint16_t>(last_));
+      if (result.outcome != SearchOutcome::kFound) break;
+      LoadEntry(*corpus_, result.entry);
+      found(result.entry, Cp437ToUtf8(TrimRight(corpus_->EntryLines[result.line].view())));
+      n = result.entry + 1u;
+    }
+  }
+
+  // The files' bytes are compared as they are, so a text in another encoding than the
+  // file's matches nothing there.
+  template <typename Found>
+  void FindInCookies(std::string_view text, Found& found) {
+    const std::string upper_text = UpperCase(text);
+    // The collection's search takes up to 255 characters, enough for its lines but not for
+    // a file's; a longer text is looked for without its skip table.
+    const SubstringSearch pattern(upper_text);
+    const bool fits = upper_text.size() <= ShortString::kMax;
+    const char separator = pattern.Separator();
+    for (std::uint32_t n = 1; n <= last_; ++n) {
+      const std::string& cookie = cookies_[n - 1];
+      // Lines joined by a character the text lacks: no match runs across a line end.
+      std::string upper = UpperCase(cookie);
+      std::replace(upper.begin(), upper.end(), '\n', separator);
+      const std::size_t at = fits ? pattern.FindIn(upper) : upper.find(upper_text);
+      if (at == std::string::npos) continue;
+      const std::size_t start = cookie.rfind('\n', at) + 1;  // npos + 1 is 0
+      const std::size_t end = cookie.find('\n', at);
+      found(n, std::string(TrimRight(cookie.substr(start, end - start), " \t\r")));
+    }
+  }
+
+  CorpusState* corpus_ = nullptr;
+  std::vector<std::string> cookies_;
+  std::uint32_t first_;
+  std::uint32_t last_;
+};
+
+bool PassesFilter(const CommandLine& command_line, std::size_t length) {
+  switch (command_line.filter) {
+    case LengthFilter::kAny:
+      return true;
+    case LengthFilter::kShort:
+      return length <= command_line.length;
+    case LengthFilter::kLong:
+      return length > command_line.length;
+  }
+  return true;
+}
+
+// The numbers of the texts a length filter leaves.
+std::vector<std::uint32_t> FilteredTexts(const CommandLine& command_line, ShellTexts& texts) {
+  std::vector<std::uint32_t> left;
+  for (std::uint32_t n = texts.First(); n <= texts.Last(); ++n) {
+    if (PassesFilter(command_line, texts.Length(n))) left.push_back(n);
+  }
+  return left;
+}
+
+std::string NothingLeftMessage(const CommandLine& command_line, const ShellTexts& texts) {
+  std::string message = texts.FromFiles() ? "quillory: no text of " : "quillory: no entry of ";
+  const std::string characters = std::to_string(command_line.length) +
+                                 (command_line.length == 1 ? " character" : " characters");
+  message += command_line.filter == LengthFilter::kShort ? characters + " or fewer"
+                                                         : "more than " + characters;
+  if (texts.FromFiles()) {
+    message += " in the files given";
+  } else if (command_line.section != 0) {
+    message += " in section " + std::to_string(command_line.section);
+  }
+  return message + "\n";
+}
+
+int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
+                 std::chrono::system_clock::time_point now, std::string& out, std::string& err) {
+  const ShellCommand command = command_line.command;
+  if (command == ShellCommand::kEntry) {
+    if (command_line.entry < 1 || command_line.entry > texts.Count()) {
+      err += "quillory: invalid entry number " + Quoted(command_line.entry_text) +
+             " - must be in the range 1.." + std::to_string(texts.Count()) + "\n";
+      return kExitTrouble;
+    }
+    out += texts.Text(static_cast<std::uint32_t>(command_line.entry));
+    return kExitSuccess;
+  }
+
+  // Without a length filter every text of the range is a candidate, and none is decoded
+  // to find out.
+  const bool filtered = command_line.filter != LengthFilter::kAny;
+  std::vector<std::uint32_t> candidates;
+  if (filtered) {
+    candidates = FilteredTexts(command_line, texts);
+    if (candidates.empty()) {
+      err += NothingLeftMessage(command_line, texts);
+      return kExitNoMatch;
+    }
+  }
+  const std::size_t count = filtered ? candidates.size() : texts.Count();
+  auto candidate = [&](std::size_t i) {
+    return filtered ? candidates[i] : texts.First() + static_cast<std::uint32_t>(i);
+  };
+
+  switch (command) {
+    case ShellCommand::kRandom: {
+      const auto clock_seed = static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+      out += texts.Text(candidate(PickIndex(command_line.seed.value_or(clock_seed), count)));
+      return kExitSuccess;
+    }
+    case ShellCommand::kToday: {
+      const std::int64_t day = LocalDayNumber(std::chrono::system_clock::to_time_t(now));
+      out += texts.Text(candidate(DayPick(day, count)));
+      return kExitSuccess;
+    }
+    case ShellCommand::kFind: {
+      bool any = false;
+      texts.Find(command_line.find_text, [&](std::uint32_t n, const std::string& line) {
+        if (filtered && !std::binary_search(candidates.begin(), candidates.end(), n)) return;
+        if (command_line.full) {
+          if (any) out += "%\n";
+          out += texts.Text(n);
+        } else {
+          out += std::to_string(n) + ": " + line + '\n';
+        }
+        any = true;
+      });
+      return any ? kExitSuccess : kExitNoMatch;
+    }
+    default:
+      break;
+  }
+  err += "quillory: no shell command to run\n";
+  return kExitTrouble;
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// An index 0..count - 1 (count >= 1) from `engine`. mt19937_64 gives the same numbers
+// everywhere, unlike uniform_int_distribution; drawing again below 2^64 mod count keeps
+// every index equally likely.
+std::size_t Draw(std::mt19937_64& engine, std::size_t count) {
+  const std::uint64_t span = count;
+  const std::uint64_t threshold = (0 - span) % span;
+  std::uint64_t draw = engine();
+  while (draw < threshold) draw = engine();
+  return static_cast<std::size_t>(draw % span);
+}
+
+// Any fixed number serves; changing it would change every day's entry.
+constexpr std::uint64_t kDayShuffleSeed = 0x9E3779B97F4A7C15;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  const std::chrono::sys_days date{std::chrono::year(static_cast<int>(year)) /
+                                   std::chrono::month(month) / std::chrono::day(day)};
+  return date.time_since_epoch().count();
+}
+
+}  // namespace
+
+std::string EntryText(const CorpusState& corpus) {
+  const TextLines lines = EntryTextLines(corpus);
+  std::string out;
+  for (int i = lines.first; i <= lines.last; ++i) {
+    out += Cp437ToUtf8(TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()));
+    out += '\n';
+  }
+  return out;
+}
+
+std::size_t EntryLength(const CorpusState& corpus) {
+  const TextLines lines = EntryTextLines(corpus);
+  std::size_t length = 0;
+  for (int i = lines.first; i <= lines.last; ++i) {
+    length += TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).size() + 1;
+  }
+  return length;
+}
+
+std::size_t PickIndex(std::uint64_t seed, std::size_t count) {
+  std::mt19937_64 engine(seed);
+  return Draw(engine, count);
+}
+
+std::uint16_t PickEntry(std::uint64_t seed, std::uint16_t first, std::uint16_t last) {
+  return static_cast<std::uint16_t>(first + PickIndex(seed, std::size_t{last} - first + 1));
+}
+
+std::int64_t LocalDayNumber(std::time_t now) {
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return now / 86400;
+  return DaysFromCivil(std::int64_t{local.tm_year} + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                       static_cast<unsigned>(local.tm_mday));
+}
+
+std::size_t DayPick(std::int64_t day, std::size_t count) {
+  // The days run through one fixed shuffle of the indexes, round and round: a day shows
+  // the index at its place in the shuffle. The shuffle draws as PickIndex does, so it is
+  // the same on every machine.
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937_64 engine(kDayShuffleSeed);
+  for (std::size_t i = count; i > 1; --i) std::swap(order[i - 1], order[Draw(engine, i)]);
+  const auto span = static_cast<std::int64_t>(count);
+  return order[static_cast<std::size_t>(((day % span) + span) % span)];
+}
+
+int RunShellCommand(const CommandLine& command_line, const CorpusData& data,
+                    std::chrono::system_clock::time_point now, std::string& out, std::string& err) {
+  CorpusState corpus;
+  AttachCorpus(corpus, data);
+
+  switch (command_line.command) {
+    case ShellCommand::kNone:
+      err += "quillory: no shell command to run\n";
+      return kExitTrouble;
+    case ShellCommand::kUsageError:
+      err += "quillory: " + command_line.error + "\nTry 'quillory --help' for more information.\n";
+      return kExitTrouble;
+    case ShellCommand::kHelp:
+      out += HelpText(corpus);
+      return kExitSuccess;
+    case ShellCommand::kVersion:
+      out += VersionText(corpus);
+      return kExitSuccess;
+    case ShellCommand::kSections:
+      out += SectionsText(corpus);
+      return kExitSuccess;
+    case ShellCommand::kEntry:
+    case ShellCommand::kRandom:
+    case ShellCommand::kToday:
+    case ShellCommand::kFind:
+      break;
+  }
+
+  if (!command_line.files.empty()) {
+    std::vector<std::string> cookies;
+    for (const std::string& path : command_line.files) {
+      CookieFile file = ReadCookieFile(path);
+      if (!file.error.empty()) {
+        err += "quillory: cannot read " + path + ": " + file.error + "\n";
+        return kExitTrouble;
+      }
+      std::move(file.texts.begin(), file.texts.end(), std::back_inserter(cookies));
+    }
+    ShellTexts texts(std::move(cookies));
+    return RunOverTexts(command_line, texts, now, out, err);
+  }
+  const std::uint16_t first =
+      command_line.section == 0 ? std::uint16_t{1} : corpus.SectionTable[command_line.section];
+  const std::uint16_t last =
+      command_line.section == 0 ? corpus.TotalEntries : SectionLastEntry(corpus, first);
+  // --entry takes no --section, so its range is the whole collection.
+  ShellTexts texts(corpus, first, last);
+  return RunOverTexts(command_line, texts, now, out, err);
+}
+
+int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std::string& out,
+                    std::string& err) {
+  return RunShellCommand(command_line, data, std::chrono::system_clock::now(), out, err);
+}
+
+int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
+  // A reader that stops early, like head, closes the pipe: end quietly by SIGPIPE even when
+  // the parent left the signal ignored or blocked.
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+
+  std::string out;
+  std::string err;
+  // QUILLORY_NOW fixes the time for the tests of --today.
+  std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+  if (const char* fixed = std::getenv("QUILLORY_NOW"); fixed != nullptr && *fixed != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(fixed, &end, 10);
+    if (errno != 0 || *end != '\0') {
+      err += std::string("quillory: invalid QUILLORY_NOW '") + fixed +
+             "' - must be seconds since 1970\n";
+      int error = 0;
+      WriteAll(STDERR_FILENO, err, error);
+      return kExitTrouble;
+    }
+    now = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+  }
+  int status = RunShellCommand(command_line, data, now, out, err);
+  int error = 0;
+  if (!WriteAll(STDOUT_FILENO, out, error)) {
+    if (error == EPIPE) return 128 + SIGPIPE;
+    err += std::string("quillory: write error: ") + std::strerror(error) + "\n";
+    status = kExitTrouble;
+  }
+  WriteAll(STDERR_FILENO, err, error);
+  return status;
+}
+
+}  // namespace quillory
