@@ -2,13 +2,25 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/signals.h"
 
 namespace quillory {
 
@@ -32,17 +44,95 @@ struct CupsPrinter::Library {
   decltype(&::cupsGetResponse) cupsGetResponse = nullptr;
   decltype(&::ippGetStatusCode) ippGetStatusCode = nullptr;
   decltype(&::ippDelete) ippDelete = nullptr;
-  decltype(&::cupsCancelDestJob) cupsCancelDestJob = nullptr;
+  decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
+  decltype(&::cupsGetJobs2) cupsGetJobs2 = nullptr;
+  decltype(&::cupsFreeJobs) cupsFreeJobs = nullptr;
 };
 
 namespace {
 
-// A scheduler that cannot be reached, or does not answer, gives "not ready" well within
-// three seconds, P's whole wait: the connection and every wait for an answer are bounded.
-// libcups first looks for an early answer for up to a second of its own after sending a
-// request, so a request left unanswered costs that second plus this timeout.
+using Clock = std::chrono::steady_clock;
+
+// P ends within three seconds of the key whatever the server does: the ready test has
+// kReadyTime, the job kJobTime and the cancelling of a job given up kCancelTime, each from
+// the call. The connection and every wait for an answer are bounded as well, so that a
+// child left alone (by a killed program) ends by itself.
+constexpr auto kReadyTime = std::chrono::milliseconds(900);
+constexpr auto kJobTime = std::chrono::milliseconds(1400);
+constexpr auto kCancelTime = std::chrono::milliseconds(500);
 constexpr int kConnectMilliseconds = 1000;
 constexpr double kAnswerTimeoutSeconds = 1.0;
+
+// What a child process speaking to the server wrote before it ended, or before the deadline
+// when it had to be stopped (`finished` false).
+struct ChildAnswer {
+  std::string text;
+  bool finished = false;
+};
+
+// Runs `talk` in a child process, which writes its answer to the descriptor it is given,
+// and collects that answer until the child ends or `deadline` passes, when the child is
+// killed. libcups bounds each wait for the server, not a whole request, so a server that
+// answers a byte at a time, or without end, would otherwise hold the program for minutes;
+// a child can be stopped at any point. It dies with the program (Ctrl-C reaches both).
+ChildAnswer AnswerBefore(Clock::time_point deadline, const std::function<void(int)>& talk) {
+  ChildAnswer answer;
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return answer;
+  // No signal is taken until the child has given up the program's handlers, which would
+  // give the terminal back a second time.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    RemoveSignalHandlers();
+    signal(SIGPIPE, SIG_IGN);  // a server gone shows as a failed write
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    talk(pipe_fds[1]);
+    _exit(0);  // nothing of the program's own may run here: no exit handlers, no flush
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  close(pipe_fds[1]);
+  if (child < 0) {
+    close(pipe_fds[0]);
+    return answer;
+  }
+  for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+    pollfd readable{pipe_fds[0], POLLIN, 0};
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    const int polled = poll(&readable, 1, static_cast<int>(left));
+    if (polled == 0 || (polled < 0 && errno == EINTR)) continue;  // a resize, say
+    char bytes[256];
+    const ssize_t count = polled < 0 ? -1 : read(pipe_fds[0], bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      answer.finished = count == 0;  // the child has ended
+      break;
+    }
+    answer.text.append(bytes, static_cast<std::size_t>(count));
+  }
+  close(pipe_fds[0]);
+  if (!answer.finished) kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return answer;
+}
+
+// Writes `text` to the parent's end of an AnswerBefore pipe.
+void Tell(int answer, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t count = write(answer, text.data(), text.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
 
 template <typename Function>
 bool Bind(void* handle, const char* name, Function& function) {
@@ -163,16 +253,18 @@ bool DestinationReady(const CupsPrinter::Library& cups, const cups_dest_t& dest)
 }
 
 // Submits the job step by step, each judged by its own answer: the job's number from the
-// creation, the server's go-ahead for the document, the write, and the server's answer to
-// the finished document (libcups' finishing call reports the last error recorded, which a
-// connection lost before the answer leaves at "OK").
+// creation (handed to `created` at once), the server's go-ahead for the document, the
+// write, and the server's answer to the finished document (libcups' finishing call reports
+// the last error recorded, which a connection lost before the answer leaves at "OK").
 bool Submit(const CupsPrinter::Library& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info,
-            const std::string& title, std::string_view bytes) {
+            const std::string& title, std::string_view bytes,
+            const std::function<void(int job_id)>& created) {
   int job_id = 0;
   if (!Succeeded(cups.cupsCreateDestJob(http, dest, info, &job_id, title.c_str(), 0, nullptr)) ||
       job_id <= 0) {
     return false;
   }
+  created(job_id);
   bool sent = false;
   if (cups.cupsStartDestDocument(http, dest, info, job_id, title.c_str(), CUPS_FORMAT_TEXT, 0,
                                  nullptr, 1) == HTTP_STATUS_CONTINUE) {
@@ -185,8 +277,58 @@ bool Submit(const CupsPrinter::Library& cups, http_t* http, cups_dest_t* dest, c
     sent = written && answer != nullptr && Succeeded(cups.ippGetStatusCode(answer));
     cups.ippDelete(answer);
   }
-  if (!sent) cups.cupsCancelDestJob(http, dest, job_id);
+  if (!sent) cups.cupsCancelJob2(http, dest->name, job_id, 0);
   return sent;
+}
+
+// What a PrintJob child tells, line by line as it goes: "D" and the destination's name once
+// it is known, "J" and the job's number once the job is created, then "Y" when the job was
+// taken whole or "N" when it was refused (and cancelled by the child).
+struct JobReport {
+  std::string destination;
+  int job_id = 0;
+  char outcome = 0;  // 0: the child was stopped first
+};
+
+JobReport ReadJobReport(std::string_view text) {
+  JobReport report;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.starts_with('D')) report.destination = line.substr(1);
+    if (line.starts_with('J')) {
+      for (const char digit : line.substr(1)) {
+        if (digit < '0' || digit > '9' || report.job_id > 100000000) break;
+        report.job_id = report.job_id * 10 + (digit - '0');
+      }
+    }
+    if (line == "Y" || line == "N") report.outcome = line[0];
+  }
+  return report;
+}
+
+// Cancels the job a stopped PrintJob child left on the server. Without its number (the
+// answer to the creation never came), the jobs cancelled are the user's own on that
+// destination with the same title and no document yet, which only a print given up leaves.
+void CancelGivenUpJob(const CupsPrinter::Library& cups, const JobReport& report,
+                      const std::string& title) {
+  SchedulerConnection connection(cups);
+  http_t* http = connection.get();
+  if (http == nullptr) return;
+  const char* destination = report.destination.c_str();
+  if (report.job_id > 0) {
+    cups.cupsCancelJob2(http, destination, report.job_id, 0);
+    return;
+  }
+  cups_job_t* jobs = nullptr;
+  const int count = cups.cupsGetJobs2(http, &jobs, destination, 1, CUPS_WHICHJOBS_ACTIVE);
+  for (int i = 0; i < count; ++i) {
+    if (jobs[i].title != nullptr && title == jobs[i].title && jobs[i].size == 0) {
+      cups.cupsCancelJob2(http, destination, jobs[i].id, 0);
+    }
+  }
+  if (count > 0) cups.cupsFreeJobs(count, jobs);
 }
 
 }  // namespace
@@ -219,7 +361,9 @@ const CupsPrinter::Library* CupsPrinter::Load() {
                      Bind(handle, "cupsGetResponse", cups->cupsGetResponse) &&
                      Bind(handle, "ippGetStatusCode", cups->ippGetStatusCode) &&
                      Bind(handle, "ippDelete", cups->ippDelete) &&
-                     Bind(handle, "cupsCancelDestJob", cups->cupsCancelDestJob);
+                     Bind(handle, "cupsCancelJob2", cups->cupsCancelJob2) &&
+                     Bind(handle, "cupsGetJobs2", cups->cupsGetJobs2) &&
+                     Bind(handle, "cupsFreeJobs", cups->cupsFreeJobs);
   if (!bound) {
     // Nothing of it has run, so it can go again.
     dlclose(handle);
@@ -230,26 +374,45 @@ const CupsPrinter::Library* CupsPrinter::Load() {
 }
 
 bool CupsPrinter::Ready() {
+  const auto deadline = Clock::now() + kReadyTime;
   const Library* cups = Load();
   if (cups == nullptr) return false;
-  SchedulerConnection connection(*cups);
-  DefaultDestination dest(*cups, connection.get());
-  return dest.get() != nullptr && DestinationReady(*cups, *dest.get());
+  const ChildAnswer answer = AnswerBefore(deadline, [cups](int out) {
+    SchedulerConnection connection(*cups);
+    DefaultDestination dest(*cups, connection.get());
+    Tell(out, dest.get() != nullptr && DestinationReady(*cups, *dest.get()) ? "Y" : "N");
+  });
+  return answer.finished && answer.text == "Y";
 }
 
 bool CupsPrinter::PrintJob(std::string_view title, std::string_view bytes) {
+  const auto deadline = Clock::now() + kJobTime;
   const Library* cups = Load();
   if (cups == nullptr) return false;
-  SchedulerConnection connection(*cups);
-  http_t* http = connection.get();
-  DefaultDestination default_dest(*cups, http);
-  cups_dest_t* dest = default_dest.get();
-  if (dest == nullptr) return false;
-  cups_dinfo_t* info = cups->cupsCopyDestInfo(http, dest);
-  if (info == nullptr) return false;
-  const bool sent = Submit(*cups, http, dest, info, std::string(title), bytes);
-  cups->cupsFreeDestInfo(info);
-  return sent;
+  const std::string name(title);
+  const ChildAnswer answer = AnswerBefore(deadline, [&](int out) {
+    SchedulerConnection connection(*cups);
+    http_t* http = connection.get();
+    DefaultDestination default_dest(*cups, http);
+    cups_dest_t* dest = default_dest.get();
+    if (dest != nullptr) Tell(out, "D" + std::string(dest->name) + "\n");
+    cups_dinfo_t* info = dest == nullptr ? nullptr : cups->cupsCopyDestInfo(http, dest);
+    bool sent = false;
+    if (info != nullptr) {
+      sent = Submit(*cups, http, dest, info, name, bytes,
+                    [&](int job_id) { Tell(out, "J" + std::to_string(job_id) + "\n"); });
+      cups->cupsFreeDestInfo(info);
+    }
+    Tell(out, sent ? "Y" : "N");
+  });
+  const JobReport report = ReadJobReport(answer.text);
+  if (answer.finished && report.outcome == 'Y') return true;
+  // Given up once the job may have been created: the server, if it still answers, drops the
+  // job rather than print it after the user was told the printer was not ready.
+  if (report.outcome == 0 && !report.destination.empty()) {
+    AnswerBefore(Clock::now() + kCancelTime, [&](int) { CancelGivenUpJob(*cups, report, name); });
+  }
+  return false;
 }
 
 }  // namespace quillory

@@ -2,7 +2,9 @@
 // (CUPS_SERVER, PRINTER/LPDEST, lpoptions, the server's default). libcups is loaded the
 // first time the printer is used, so that a reader that never prints never pays for it; a
 // library that cannot be loaded makes the printer not ready. No connection is held between
-// calls, and no call waits long for a print server that does not answer.
+// calls. Each call speaks to the server from a child process that is stopped at the call's
+// deadline, whatever the server does (silence, a trickle, an answer without end): Ready
+// answers within 0.9 s and PrintJob within 1.9 s, so that a print ends within 3 s.
 #pragma once
 
 #include <memory>
@@ -28,8 +30,8 @@ class CupsPrinter {
   bool Ready();
   // Submits `bytes` unchanged as one text/plain job named `title`; true only when the
   // server took the job whole: the job created, the document let in, every byte written and
-  // the finished document answered with success. A job that fails after it was created is
-  // cancelled.
+  // the finished document answered with success. A job that fails or is given up at the
+  // deadline after it was created is cancelled, where the server still answers.
   bool PrintJob(std::string_view title, std::string_view bytes);
 
   // The library's functions the printer uses (defined where they are used).

@@ -1,0 +1,139 @@
+"""A go-between for the throwaway CUPS server that stalls the client from a chosen request on.
+
+Usage: stalling_proxy.py LISTEN-SOCKET SERVER-SOCKET HOW FROM [INTERVAL]
+
+It relays every connection to the real server unchanged until the client's request reaches
+FROM on that connection: start (its first request), create (a Create-Job request) or
+document (a Send-Document request). From then on that connection stalls, HOW:
+  silent  the request is swallowed and nothing more is sent either way;
+  drip    the request reaches the server, and what the server answers reaches the client
+          one byte every INTERVAL seconds (default 0.5, shorter than libcups' per-wait
+          timeout, so that no single wait ever times out);
+  stream  the request is swallowed and, once the client has sent it all (nothing more for
+          0.2 s), the client gets an answer without end, a chunk every few milliseconds.
+Other connections are relayed as before, so the server still answers a new one. The proxy
+ends when the process that started it does.
+"""
+import os
+import re
+import selectors
+import socket
+import sys
+import time
+
+listen_path, server_path, how, start_at = sys.argv[1:5]
+interval = float(sys.argv[5]) if len(sys.argv) > 5 else 0.5
+operation = {"start": None, "create": 5, "document": 6}[start_at]
+# An IPP request body (version 1.1, 2.0 or 2.1, then the operation) after the HTTP headers,
+# past the size line of a chunked body.
+request = re.compile(rb"\r\n\r\n(?:[0-9a-fA-F]+\r\n)?[\x01\x02][\x00\x01\x02]\x00(.)", re.S)
+
+
+def chunk(data):
+    return b"%x\r\n%s\r\n" % (len(data), data)
+
+
+ENDLESS_HEAD = b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+# One more header line, again and again.
+ENDLESS_PART = (b"X-Pad: " + b"y" * 64 + b"\r\n") * 60
+
+owner = os.getppid()
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(listen_path)
+listener.listen(16)
+selector = selectors.DefaultSelector()
+selector.register(listener, selectors.EVENT_READ)
+peers = {}     # socket -> the socket it relays to
+clients = {}   # client socket -> what it has sent so far (until it stalls)
+stalled = {}   # client socket -> bytes still to drip (drip) or None (silent, stream)
+next_time = {}  # client socket -> when to send its next byte or chunk
+
+
+def close_pair(sock):
+    for s in (sock, peers.get(sock)):
+        if s is None:
+            continue
+        try:
+            selector.unregister(s)
+        except (KeyError, ValueError):
+            pass
+        s.close()
+        peers.pop(s, None)
+        streaming.discard(s)
+        clients.pop(s, None)
+        stalled.pop(s, None)
+        next_time.pop(s, None)
+
+
+streaming = set()  # client sockets whose endless answer has begun
+
+
+def stall(client):
+    stalled[client] = bytearray() if how == "drip" else None
+    next_time[client] = time.monotonic() + (0.2 if how == "stream" else 0)
+
+
+while os.getppid() == owner:
+    now = time.monotonic()
+    for client in list(next_time):
+        if next_time[client] > now:
+            continue
+        try:
+            if how == "drip" and stalled[client]:
+                client.send(bytes(stalled[client][:1]))
+                del stalled[client][:1]
+                next_time[client] = now + interval
+            elif how == "stream":
+                if client not in streaming:
+                    streaming.add(client)
+                    client.sendall(ENDLESS_HEAD)
+                client.sendall(ENDLESS_PART)
+                next_time[client] = now + 0.005
+        except OSError:
+            close_pair(client)
+    timeout = min([t - now for t in next_time.values()] + [0.2])
+    for key, _ in selector.select(max(0.0, timeout)):
+        sock = key.fileobj
+        if sock is listener:
+            client = listener.accept()[0]
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(server_path)
+            peers[client], peers[server] = server, client
+            clients[client] = b""
+            for s in (client, server):
+                selector.register(s, selectors.EVENT_READ)
+            continue
+        try:
+            data = sock.recv(65536)
+        except OSError:
+            data = b""
+        if not data:
+            close_pair(sock)
+            continue
+        if sock in clients:  # from a client
+            if sock in stalled:
+                if how == "drip":
+                    peers[sock].sendall(data)
+                elif how == "stream" and sock not in streaming:
+                    next_time[sock] = time.monotonic() + 0.2
+                continue
+            before = len(clients[sock])
+            clients[sock] += data
+            if operation is None:
+                hit = True
+            else:
+                hit = any(m.group(1)[0] == operation
+                          for m in request.finditer(clients[sock], max(0, before - 16)))
+            if hit:
+                stall(sock)
+                if how == "drip":
+                    peers[sock].sendall(data)
+                continue
+            peers[sock].sendall(data)
+        else:  # from the server
+            client = peers[sock]
+            if client in stalled:
+                if how == "drip":
+                    stalled[client] += data
+                continue
+            client.sendall(data)
