@@ -156,7 +156,24 @@ struct TerminalPlatform::Impl {
   Clock::time_point last_look{};   // the last look at the input descriptor
   Clock::time_point last_bytes{};  // when bytes last came
 
+  // Starts curses on the terminal, or ends the program (status 1) saying why it cannot.
   void Start();
+  // The signal handlers, installed and removed again.
+  void TakeSignals();
+  void GiveBackSignals();
+  // Opens curses' streams and screen on the terminal: the empty string, or why not, with
+  // everything it opened closed again.
+  std::string OpenScreen();
+  // Ends curses and closes its streams, whichever of them are open.
+  void CloseScreen();
+  // Sets curses' input and output modes; the key sequences the description names.
+  std::vector<KeySequence> SetModes();
+  // Colour or monochrome, the colour pairs and the look of every attribute byte.
+  void ChooseColours();
+  // The key parser and the glyph of every code for the locale.
+  void BuildGlyphs(std::vector<KeySequence> key_sequences);
+  // What the signal handlers write to give the terminal back.
+  static std::string ResetString();
   void Render();
   void DrawRow(int row);
   void SetCursorVisibility(int visibility);
@@ -174,25 +191,110 @@ struct TerminalPlatform::Impl {
   void Finish();
 };
 
+// The start-up steps, in order. Only opening the screen can fail; it undoes its own part,
+// and Start then undoes the handlers, so a refused start leaves the process as it found it.
 void TerminalPlatform::Impl::Start() {
+  TakeSignals();
+  const std::string failure = OpenScreen();
+  if (!failure.empty()) {
+    GiveBackSignals();
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.c_str());
+    std::exit(1);
+  }
+  std::vector<KeySequence> key_sequences = SetModes();
+  ChooseColours();
+  BuildGlyphs(std::move(key_sequences));
+  SetTerminalReset(ResetString());
+  // Until its screen has once been resumed after endwin, ncurses flushes its output at every
+  // cursor movement, so a frame would leave in one write(2) per run of changed cells: one
+  // packet each over a network. Leaving and resuming once, before anything is drawn, makes
+  // every later frame a single write.
+  endwin();
+  doupdate();
+  SetCursorVisibility(0);
+}
+
+void TerminalPlatform::Impl::TakeSignals() {
   InstallSignalHandlers(input_fd, output_fd);
   SetResizeHandler(OnWindowResized);
+}
 
+void TerminalPlatform::Impl::GiveBackSignals() {
+  RemoveSignalHandlers();
+  SetResizeHandler(SIG_DFL);
+}
+
+namespace {
+
+// A stdio stream of its own over a copy of `fd` (curses closes what it is given), or null
+// with errno set.
+std::FILE* StreamOver(int fd, const char* mode) {
+  const int copy = dup(fd);
+  if (copy < 0) return nullptr;
+  std::FILE* stream = fdopen(copy, mode);
+  if (stream == nullptr) {
+    const int error = errno;
+    close(copy);
+    errno = error;
+  }
+  return stream;
+}
+
+// Why the screen could not be opened: the system's reason when it ran out of something (no
+// file descriptor left, say), otherwise the terminal type.
+std::string OpenFailure(int error) {
+  if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+    return std::string("cannot start on the terminal: ") + std::strerror(error);
+  }
   const char* term = std::getenv("TERM");
-  output = fdopen(dup(output_fd), "w");
-  input = fdopen(dup(input_fd), "r");
-  if (output != nullptr && input != nullptr) terminal = newterm(nullptr, output, input);
-  if (terminal != nullptr && !CanDraw()) {
+  return std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
+}
+
+}  // namespace
+
+std::string TerminalPlatform::Impl::OpenScreen() {
+  output = StreamOver(output_fd, "w");
+  input = output == nullptr ? nullptr : StreamOver(input_fd, "r");
+  if (input == nullptr) {
+    const int error = errno;
+    CloseScreen();
+    return OpenFailure(error);
+  }
+  terminal = newterm(nullptr, output, input);
+  if (terminal == nullptr) {
+    // newterm gives no reason, and its errno may come from a later look elsewhere. It reads
+    // the terminal's description from a file: whether a descriptor is left tells that cause.
+    int error = errno;
+    const int spare = dup(output_fd);
+    if (spare < 0) {
+      error = errno;
+    } else {
+      close(spare);
+    }
+    CloseScreen();
+    return OpenFailure(error);
+  }
+  if (!CanDraw()) {
     // Nothing has been drawn yet; give the terminal back as it was.
+    CloseScreen();
+    return OpenFailure(0);
+  }
+  return {};
+}
+
+void TerminalPlatform::Impl::CloseScreen() {
+  if (terminal != nullptr) {
     endwin();
     delscreen(terminal);
     terminal = nullptr;
   }
-  if (terminal == nullptr) {
-    std::fprintf(stderr, "%s: cannot use the terminal type \"%s\"\n", name.c_str(),
-                 term ? term : "");
-    std::exit(1);
-  }
+  if (output != nullptr) std::fclose(output);
+  if (input != nullptr) std::fclose(input);
+  output = nullptr;
+  input = nullptr;
+}
+
+std::vector<KeySequence> TerminalPlatform::Impl::SetModes() {
   // Stay in cbreak: ncurses' own Ctrl-Z handling (give back, stop, repaint) needs it.
   cbreak();
   noecho();
@@ -209,7 +311,10 @@ void TerminalPlatform::Impl::Start() {
   keypad(stdscr, TRUE);
   std::vector<KeySequence> key_sequences = KnownKeySequences();
   keypad(stdscr, FALSE);
+  return key_sequences;
+}
 
+void TerminalPlatform::Impl::ChooseColours() {
   kind = ChooseDisplayKind(has_colors() ? tigetnum("colors") : 0, std::getenv("NO_COLOR"));
   int palette = 8;
   if (kind == DisplayKind::kColour && start_color() == OK) {
@@ -225,7 +330,9 @@ void TerminalPlatform::Impl::Start() {
     look_attrs[attr] = CursesAttrs(look);
     look_pair[attr] = static_cast<short>(look.pair);
   }
+}
 
+void TerminalPlatform::Impl::BuildGlyphs(std::vector<KeySequence> key_sequences) {
   const char* codeset = nl_langinfo(CODESET);
   unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   parser = std::make_unique<KeyParser>(std::move(key_sequences), unicode);
@@ -239,21 +346,15 @@ void TerminalPlatform::Impl::Start() {
     const auto wide = static_cast<wchar_t>(Cp437ToUnicode(byte));
     glyph[code] = code == 0 ? L' ' : (wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(ascii));
   }
+}
 
+std::string TerminalPlatform::Impl::ResetString() {
   std::string reset;
   AppendCapability(reset, "sgr0");
   AppendCapability(reset, "cnorm");
   AppendCapability(reset, "rmkx");
   AppendCapability(reset, "rmcup");
-  SetTerminalReset(reset);
-
-  // Until its screen has once been resumed after endwin, ncurses flushes its output at every
-  // cursor movement, so a frame would leave in one write(2) per run of changed cells: one
-  // packet each over a network. Leaving and resuming once, before anything is drawn, makes
-  // every later frame a single write.
-  endwin();
-  doupdate();
-  SetCursorVisibility(0);
+  return reset;
 }
 
 void TerminalPlatform::Impl::SetCursorVisibility(int visibility) {
@@ -417,13 +518,8 @@ void TerminalPlatform::Impl::CheckStopSignal() {
 
 void TerminalPlatform::Impl::Finish() {
   if (terminal == nullptr) return;
-  endwin();
-  delscreen(terminal);
-  terminal = nullptr;
-  std::fclose(output);
-  std::fclose(input);
-  RemoveSignalHandlers();
-  SetResizeHandler(SIG_DFL);
+  CloseScreen();
+  GiveBackSignals();
   std::fflush(stdout);
 }
 

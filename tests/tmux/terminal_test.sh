@@ -221,8 +221,9 @@ test_ctrl_l_repaints() {
   check "Ctrl-L: exit status" 0 "$(tmux_wait_exit)"
 }
 
-# A description that cannot address the cursor is refused as an unknown one is; vt100 lacks
-# the editing keys, which the terminal still sends in their VT220 forms.
+# A description that cannot address the cursor is refused as an unknown one is, and running
+# out of descriptors is told as such; vt100 lacks the editing keys, which the terminal still
+# sends in their VT220 forms.
 test_terminal_types() {
   local term
   for term in dumb no-such-terminal; do
@@ -230,6 +231,15 @@ test_terminal_types() {
     check "$term: exit status" 1 "$(tmux_wait_exit)"
     check "$term: refused in one line" "terminal_demo: cannot use the terminal type \"$term\"" \
       "$(tmux_row 1)"
+  done
+  # Curses needs a descriptor for each of its streams and one to read the description: with
+  # none left at either point, the reason is the system's, not the terminal type.
+  local limit
+  for limit in 4 5; do
+    tmux_start -- bash -c "ulimit -n $limit && exec \"\$0\"" "$demo"
+    check "ulimit -n $limit: exit status" 1 "$(tmux_wait_exit)"
+    check "ulimit -n $limit: no descriptor left, said in one line" \
+      "terminal_demo: cannot start on the terminal: Too many open files" "$(tmux_row 1)"
   done
 
   tmux_start -e TERM=vt100 -- "$demo"
