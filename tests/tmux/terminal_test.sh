@@ -233,9 +233,12 @@ test_terminal_types() {
       "$(tmux_row 1)"
   done
   # Curses needs a descriptor for each of its streams and one to read the description: with
-  # none left at either point, the reason is the system's, not the terminal type.
-  local limit
-  for limit in 4 5; do
+  # none left at either point, the reason is the system's, not the terminal type. The
+  # sanitizers' run time needs descriptors of its own (it tests memory through a pipe), so
+  # a sanitizer build is left out here.
+  local limit limits=(4 5)
+  if ldd "$demo" 2>/dev/null | grep -q libasan; then limits=(); fi
+  for limit in "${limits[@]}"; do
     tmux_start -- bash -c "ulimit -n $limit && exec \"\$0\"" "$demo"
     check "ulimit -n $limit: exit status" 1 "$(tmux_wait_exit)"
     check "ulimit -n $limit: no descriptor left, said in one line" \
