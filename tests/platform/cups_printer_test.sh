@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # The CUPS printer against a real, throwaway CUPS server: when the default printer counts as
 # ready, that a job reaches the printer as exactly the bytes sent, as one job, and that a
-# server that is absent, frozen or dies part way gives "not ready" or a refused job at once.
+# server that is absent, frozen, dies part way or stalls gives "not ready" or a refused job at
+# once.
 # Each scenario has a server of its own, so that CTest runs them side by side; without a
 # scenario, the script runs them all one after another.
 # Usage: cups_printer_test.sh PATH-TO-cups_probe [SCENARIO]
-#   SCENARIO: print, queue, reasons, unreachable, silent, backlog, frozen or dying
+#   SCENARIO: print, queue, reasons, unreachable, silent, backlog, frozen, dying or stalling
 set -uo pipefail
 
 probe=$1
 scenario=${2:-all}
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=(print queue reasons unreachable silent backlog frozen dying)
+scenarios=(print queue reasons unreachable silent backlog frozen dying stalling)
 if [[ $scenario != all && " ${scenarios[*]} " != *" $scenario "* ]]; then
   echo "cups_printer_test.sh: no scenario \"$scenario\" (${scenarios[*]})" >&2
   exit 2
@@ -227,6 +228,31 @@ scenario_dying() {
     cancel -a "$CUPSD_QUEUE" 2>/dev/null
   done
   check "the dying server: nothing reached the printer" nothing_more_since "$jobs_before"
+}
+
+# A server that stalls once a request is under way (support/stalling_cups_proxy.py): each
+# wait for it may be short, yet the ready test and the job end by their own deadlines, and a
+# job given up is cancelled on the server, which still answers a new connection.
+scenario_stalling() {
+  local row how from
+  stalled() { CUPS_SERVER=$CUPSD_STALL_SOCKET "$@"; }
+  for row in "silent start" "drip start" "stream start"; do
+    read -r how from <<<"$row"
+    cupsd_start_stalling_proxy "$how" "$from"
+    check "$how from the first request: not ready within 1.5 s" stalled not_ready_within 1.5
+    check "$how from the first request: the job refused within 2.5 s" stalled refused_within 2.5
+    cupsd_stop_pid "$CUPSD_STALL_PID"
+  done
+  for row in "drip create" "silent document"; do
+    read -r how from <<<"$row"
+    cupsd_start_stalling_proxy "$how" "$from"
+    check "$how from the $from request: the job refused within 2.5 s" stalled refused_within 2.5
+    check "$how from the $from request: the job given up was cancelled" \
+      test -z "$(lpstat -o "$CUPSD_QUEUE" 2>/dev/null)"
+    cupsd_stop_pid "$CUPSD_STALL_PID"
+    cancel -a "$CUPSD_QUEUE" 2>/dev/null
+  done
+  check "the stalling server: nothing reached the printer" nothing_more_since 0
 }
 
 if [[ $scenario == all ]]; then

@@ -281,15 +281,15 @@ cupsd_start_dying_proxy() {
 }
 
 # cupsd_start_stalling_proxy HOW FROM: starts, on $CUPSD_DIR/run/stall.sock, a go-between
-# for the server (support/stalling_proxy.py) that relays each connection until its request
-# reaches FROM (start, create or document) and then stalls it HOW (silent, drip or stream);
-# new connections are still relayed. Point CUPS_SERVER at $CUPSD_STALL_SOCKET to use it;
+# for the server (support/stalling_cups_proxy.py) that relays each connection until its
+# request reaches FROM (start, create or document) and then stalls it HOW (silent, drip or
+# stream); new connections are still relayed. Point CUPS_SERVER at $CUPSD_STALL_SOCKET to use it;
 # $CUPSD_STALL_PID is its process, which ends with this shell or by cupsd_stop_pid.
 cupsd_start_stalling_proxy() {
   CUPSD_STALL_SOCKET=$CUPSD_DIR/run/stall.sock
   rm -f "$CUPSD_STALL_SOCKET"
-  cupsd_spawn python3 "$(dirname "${BASH_SOURCE[0]}")/stalling_proxy.py" "$CUPSD_STALL_SOCKET" \
-    "$CUPSD_DIR/run/cups.sock" "$1" "$2"
+  cupsd_spawn python3 "$(dirname "${BASH_SOURCE[0]}")/stalling_cups_proxy.py" \
+    "$CUPSD_STALL_SOCKET" "$CUPSD_DIR/run/cups.sock" "$1" "$2"
   CUPSD_STALL_PID=$!
   cupsd_poll 50 test -S "$CUPSD_STALL_SOCKET"
 }

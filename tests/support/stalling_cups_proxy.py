@@ -1,6 +1,6 @@
 """A go-between for the throwaway CUPS server that stalls the client from a chosen request on.
 
-Usage: stalling_proxy.py LISTEN-SOCKET SERVER-SOCKET HOW FROM [INTERVAL]
+Usage: stalling_cups_proxy.py LISTEN-SOCKET SERVER-SOCKET HOW FROM [INTERVAL]
 
 It relays every connection to the real server unchanged until the client's request reaches
 FROM on that connection: start (its first request), create (a Create-Job request) or
