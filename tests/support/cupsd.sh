@@ -288,7 +288,7 @@ cupsd_start_dying_proxy() {
 cupsd_start_stalling_proxy() {
   CUPSD_STALL_SOCKET=$CUPSD_DIR/run/stall.sock
   rm -f "$CUPSD_STALL_SOCKET"
-  cupsd_spawn python3 "$(dirname "${BASH_SOURCE[0]}")/stalling_cups_proxy.py" \
+  cupsd_spawn python3 "$CUPSD_SUPPORT_DIR/stalling_cups_proxy.py" \
     "$CUPSD_STALL_SOCKET" "$CUPSD_DIR/run/cups.sock" "$1" "$2"
   CUPSD_STALL_PID=$!
   cupsd_poll 50 test -S "$CUPSD_STALL_SOCKET"
