@@ -1,10 +1,14 @@
-// The corpus builder: reads the fortune cookie files, chooses the 5,049 entries of the ten
-// sections, builds the Dictionary, encodes the seven Volumes with their VolumeIndex blocks,
-// checks every entry by decoding it with the program's own LoadEntry, and writes the C++
-// source of the compiled-in collection and the same blocks as files for inspection; each
-// output is rewritten only when its content changes.
+// The corpus builder: reads the fortune cookie files and the project's own texts, chooses
+// the 5,049 entries of the ten sections, builds the Dictionary, encodes the seven Volumes
+// with their VolumeIndex blocks, checks every entry by decoding it with the program's own
+// LoadEntry, and writes the C++ source of the compiled-in collection, the same blocks as
+// files for inspection and where each entry came from (sources.tsv); each output is
+// rewritten only when its content changes.
 //
-// Usage: quillory_corpus_builder FORTUNE_DIR OUTPUT_CPP OUTPUT_DIR
+// Usage: quillory_corpus_builder FORTUNE_DIR TEXTS_DIR OUTPUT_CPP OUTPUT_DIR
+//        quillory_corpus_builder --review FORTUNE_DIR REVIEW_DIR
+// The second form writes, for each section the fortune files fill, the texts the rules put
+// forward for it to REVIEW_DIR/section-N.tsv, to be read and decided on.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +18,8 @@
 
 #include "tools/builder/cookie_reader.h"
 #include "tools/builder/dictionary.h"
+#include "tools/builder/own_texts.h"
+#include "tools/builder/sections.h"
 #include "tools/builder/selection.h"
 #include "tools/builder/text_lines.h"
 #include "tools/builder/volumes.h"
@@ -27,41 +33,149 @@ double Percent(std::size_t part, std::size_t whole) {
   return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
-}  // namespace
+// Every text of the fortune files the collection reads, and the candidates among them.
+struct FortuneRead {
+  std::vector<RawText> texts;
+  std::vector<Candidate> candidates;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 4) Fail("usage: quillory_corpus_builder FORTUNE_DIR OUTPUT_CPP OUTPUT_DIR");
-  const auto started = std::chrono::steady_clock::now();
-  const std::filesystem::path fortune_dir = argv[1];
-  const std::filesystem::path output_cpp = argv[2];
-  const std::filesystem::path output_dir = argv[3];
+FortuneRead ReadFortunes(const std::filesystem::path& fortune_dir) {
   if (!std::filesystem::is_directory(fortune_dir)) {
     Fail("no fortune folder " + fortune_dir.string() +
          " (install the Debian packages fortunes and fortunes-min)");
   }
-
+  FortuneRead read;
   ReadStats stats;
-  std::vector<Candidate> candidates;
   for (const std::string& name : ListCookieFiles(fortune_dir)) {
     std::ifstream in(fortune_dir / name, std::ios::binary);
     if (!in) Fail("cannot read " + (fortune_dir / name).string());
-    for (const RawText& raw : ReadCookies(in, name)) {
+    for (RawText& raw : ReadCookies(in, name)) {
       Candidate c;
-      if (MakeCandidate(raw, c, stats)) candidates.push_back(std::move(c));
+      if (MakeCandidate(raw, c, stats)) read.candidates.push_back(std::move(c));
+      read.texts.push_back(std::move(raw));
     }
   }
-  const std::size_t fitting = candidates.size();
-  candidates = DropNearDuplicates(std::move(candidates), stats);
+  const std::size_t fitting = read.candidates.size();
+  read.candidates = DropNearDuplicates(std::move(read.candidates), stats);
   // Printed before the choice, so that a build short of entries shows what was left out.
+  std::string rules;
+  for (int r = 1; r < kRuleReasonCount; ++r) {
+    rules += std::string(r > 1 ? ", " : "") + std::to_string(stats.rules[r]) + " " +
+             RuleReasonName(static_cast<RuleReason>(r));
+  }
   std::printf(
-      "corpus builder: %d fortune texts read, %zu fit the limits; left out: %d for their "
+      "corpus builder: %d fortune texts read, %d fit the limits; left out: %d for their "
       "characters, %d for their layout, %d too long, %d with no text but an attribution, %d "
-      "by the editorial rule, %d near-duplicates, %d contained in another text; %zu "
-      "candidates\n",
-      stats.texts, fitting, stats.rejected_characters, stats.rejected_layout, stats.rejected_length,
-      stats.no_text, stats.excluded, stats.duplicates, stats.contained, candidates.size());
+      "by the editorial rule, %s; %d near-duplicates, %d contained in another text, %d "
+      "saying much the same as another (word 3-gram Jaccard %.1f or more); %zu candidates\n",
+      stats.texts, static_cast<int>(fitting), stats.rejected_characters, stats.rejected_layout,
+      stats.rejected_length, stats.no_text, stats.excluded, rules.c_str(), stats.duplicates,
+      stats.contained, stats.similar, kSameQuotation, read.candidates.size());
   std::fflush(stdout);
-  const Selection selection = Select(candidates);
+  return read;
+}
+
+std::string Source(const Candidate& c) {
+  return c.file + ":" + std::to_string(c.position);
+}
+
+// The lines of a text on one TSV field: a TAB as the eight spaces it shows, the line breaks
+// as a literal "\n".
+std::string OneField(const std::vector<std::string>& lines) {
+  std::string field;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) field += "\\n";
+    for (char ch : lines[i]) field += ch == '\t' ? std::string(8, ' ') : std::string(1, ch);
+  }
+  return field;
+}
+
+int WriteReview(const std::filesystem::path& fortune_dir, const std::filesystem::path& out) {
+  FortuneRead fortunes = ReadFortunes(fortune_dir);
+  const ReviewLists lists = MakeReviewLists(fortunes.candidates);
+  std::filesystem::create_directories(out);
+  int total = 0;
+  for (int s : kFortuneSectionOrder) {
+    std::string tsv;
+    int rank = 0;
+    for (const Candidate* c : lists[s]) {
+      tsv += DecisionKey(c->key) + '\t' + std::to_string(s) + '\t' + std::to_string(++rank) + '\t' +
+             Source(*c) + '\t' + OneField(c->lines) + '\n';
+    }
+    const std::filesystem::path file = out / ("section-" + std::to_string(s) + ".tsv");
+    WriteIfChanged(file, tsv);
+    std::printf("corpus builder: section %2d: %4d picks and %4d more to read in %s\n", s,
+                kSectionSizes[s - 1], rank - kSectionSizes[s - 1], file.string().c_str());
+    total += rank;
+  }
+  std::printf("corpus builder: %d texts to read\n", total);
+  return 0;
+}
+
+OwnTexts ReadOwnTexts(const std::filesystem::path& texts_dir) {
+  OwnTexts own;
+  for (const OwnSection& section : kOwnSections) {
+    const std::filesystem::path path = texts_dir / section.file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+      Fail("cannot read " + path.string() + ", the texts of section " +
+           std::to_string(section.section));
+    OwnFileRead read =
+        ReadOwnFile(in, "texts/" + std::string(section.file), kSectionSizes[section.section - 1]);
+    if (!read.error.empty()) Fail(read.error);
+    own[section.section] = std::move(read.texts);
+  }
+  return own;
+}
+
+// Where each entry came from, one line per entry: number, section, file:position, decision
+// key.
+std::string SourcesTable(const Selection& selection) {
+  std::string tsv = "# entry\tsection\tsource\tkey\n";
+  int n = 0;
+  for (int s = 1; s <= kSectionCount; ++s) {
+    for (const Candidate* c : selection.sections[s]) {
+      tsv += std::to_string(++n) + '\t' + std::to_string(s) + '\t' + Source(*c) + '\t' +
+             DecisionKey(c->key) + '\n';
+    }
+  }
+  return tsv;
+}
+
+void PrintReport(const Collection& collection, const Selection& selection,
+                 const std::array<int, kSectionCount + 1>& section_table) {
+  std::size_t plain_total = 0;
+  std::size_t encoded_total = 0;
+  for (int v = 0; v < kVolumeCount; ++v) {
+    const Volume& volume = collection.volumes[v];
+    plain_total += volume.plain;
+    encoded_total += volume.text.size();
+    std::printf(
+        "corpus builder: Volume %d: %4d entries, plain %6zu bytes, encoded %6zu bytes (%.1f%%)\n",
+        v + 1, kEntryCounts[v], volume.plain, volume.text.size(),
+        Percent(volume.text.size(), volume.plain));
+  }
+  std::printf("corpus builder: all Volumes: plain %zu bytes, encoded %zu bytes (%.2f%%)\n",
+              plain_total, encoded_total, Percent(encoded_total, plain_total));
+  for (int s = 1; s <= kSectionCount; ++s) {
+    const std::string from = IsOwnSection(s) ? selection.sections[s][0]->file : "the fortune files";
+    std::printf(
+        "corpus builder: section %2d starts at %4d: took %4d of %5d candidates, %5d spare, "
+        "from %s (\"%s\")\n",
+        s, section_table[s], kSectionSizes[s - 1], selection.pools[s].candidates,
+        selection.pools[s].spare, from.c_str(), std::string(kSectionTitleTexts[s - 1]).c_str());
+  }
+}
+
+int Build(const std::filesystem::path& fortune_dir, const std::filesystem::path& texts_dir,
+          const std::filesystem::path& output_cpp, const std::filesystem::path& output_dir) {
+  const auto started = std::chrono::steady_clock::now();
+  FortuneRead fortunes = ReadFortunes(fortune_dir);
+  const OwnTexts own = ReadOwnTexts(texts_dir);
+  if (const std::string borrowed = FirstBorrowedText(own, fortunes.texts); !borrowed.empty()) {
+    Fail(borrowed);
+  }
+  const Selection selection = Select(fortunes.candidates, own);
 
   // The entries in section order, flowing through the Volumes.
   std::vector<StoredEntry> entries;
@@ -89,32 +203,24 @@ int main(int argc, char** argv) {
     WriteIfChanged(output_dir / ("index" + number + ".bin"), bytes(collection.volumes[v].index));
   }
   WriteIfChanged(output_dir / "dictionary.bin", bytes(collection.dictionary));
+  WriteIfChanged(output_dir / "sources.tsv", SourcesTable(selection));
   const bool rewritten = WriteIfChanged(output_cpp, GeneratedSource(collection));
 
-  // The report, for the build log.
-  std::size_t plain_total = 0;
-  std::size_t encoded_total = 0;
-  for (int v = 0; v < kVolumeCount; ++v) {
-    const Volume& volume = collection.volumes[v];
-    plain_total += volume.plain;
-    encoded_total += volume.text.size();
-    std::printf(
-        "corpus builder: Volume %d: %4d entries, plain %6zu bytes, encoded %6zu bytes (%.1f%%)\n",
-        v + 1, kEntryCounts[v], volume.plain, volume.text.size(),
-        Percent(volume.text.size(), volume.plain));
-  }
-  std::printf("corpus builder: all Volumes: plain %zu bytes, encoded %zu bytes (%.2f%%)\n",
-              plain_total, encoded_total, Percent(encoded_total, plain_total));
-  for (int s = 1; s <= kSectionCount; ++s) {
-    std::printf(
-        "corpus builder: section %2d starts at %4d: took %4d of %5d candidates, %5d spare "
-        "(\"%s\")\n",
-        s, section_table[s], kSectionSizes[s - 1], selection.pools[s].candidates,
-        selection.pools[s].spare, std::string(kSectionTitleTexts[s - 1]).c_str());
-  }
+  PrintReport(collection, selection, section_table);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("corpus builder: every entry checked with LoadEntry; %s; %.2f s\n",
               rewritten ? "source written" : "source unchanged", seconds);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "--review") return WriteReview(args[1], args[2]);
+  if (args.size() == 4) return Build(args[0], args[1], args[2], args[3]);
+  Fail(
+      "usage: quillory_corpus_builder FORTUNE_DIR TEXTS_DIR OUTPUT_CPP OUTPUT_DIR\n"
+      "       quillory_corpus_builder --review FORTUNE_DIR REVIEW_DIR");
 }

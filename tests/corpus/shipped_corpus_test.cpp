@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -210,36 +214,303 @@ TEST(ShippedCorpusTest, NoNearDuplicates) {
   }
 }
 
-// Balanced wrapping leaves no word alone on the last line of a prose paragraph, unless no
-// fill of the same words can avoid it.
+// Where each entry came from, as the builder wrote it beside the collection: per entry its
+// section and "file:position".
+struct EntrySource {
+  int section = 0;
+  std::string file;
+  int position = 0;
+};
+
+const std::vector<EntrySource>& EntrySources() {
+  static const std::vector<EntrySource> sources = [] {
+    std::vector<EntrySource> out(1);  // [1..TotalEntries]
+    std::ifstream in(std::filesystem::path(QUILLORY_CORPUS_DIR) / "sources.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string number, section, source;
+      std::getline(fields, number, '\t');
+      std::getline(fields, section, '\t');
+      std::getline(fields, source, '\t');
+      const std::size_t colon = source.rfind(':');
+      out.push_back(
+          {std::stoi(section), source.substr(0, colon), std::stoi(source.substr(colon + 1))});
+    }
+    return out;
+  }();
+  return sources;
+}
+
+// The texts of a cookie file, "%" lines as separators.
+std::vector<std::vector<std::string>> CookieTexts(const std::filesystem::path& path) {
+  std::vector<std::vector<std::string>> texts(1);
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == "%") {
+      texts.emplace_back();
+    } else {
+      texts.back().push_back(line);
+    }
+  }
+  if (texts.back().empty()) texts.pop_back();
+  return texts;
+}
+
+// A source text as a page shows it when its lines are kept: blanks at line ends and empty
+// lines around it gone, a TAB at the start of a line eight spaces, a TAB after text the
+// spaces to the next tab stop.
+std::vector<std::string> AsShown(const std::vector<std::string>& source) {
+  std::vector<std::string> lines;
+  for (const std::string& raw : source) {
+    std::string line;
+    bool text = false;
+    for (char c : raw) {
+      text = text || (c != ' ' && c != '\t');
+      if (c == '\t') {
+        line += text ? std::string(8 - line.size() % 8, ' ') : std::string(8, ' ');
+      } else {
+        line += c;
+      }
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool AllFit(const std::vector<std::string>& lines) {
+  return std::all_of(lines.begin(), lines.end(),
+                     [](const std::string& l) { return l.size() <= 68; });
+}
+
+// The source of entry n shown line for line, read from the fortune file it came from.
+std::vector<std::string> FortuneSource(std::uint16_t n) {
+  static std::map<std::string, std::vector<std::vector<std::string>>> files;
+  const EntrySource& source = EntrySources()[n];
+  auto [at, fresh] = files.try_emplace(source.file);
+  if (fresh) at->second = CookieTexts(std::filesystem::path(QUILLORY_FORTUNE_DIR) / source.file);
+  return AsShown(at->second.at(source.position - 1));
+}
+
+bool IsOwnSection(int section) {
+  return section == 3 || section == 5 || section == 7 || section == 9;
+}
+
+// A text whose source lines all fit keeps them: verse, lists and short prose stay as their
+// author broke them. The dictionary gives a bare term its part of speech ("Academy:" becomes
+// "Academy, n.:"), and nothing else.
+TEST(ShippedCorpusTest, EntriesWhoseSourceLinesFitKeepThem) {
+  CorpusState corpus = ShippedState();
+  ASSERT_EQ(EntrySources().size(), corpus.TotalEntries + 1u);
+  int kept = 0;
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    if (IsOwnSection(EntrySources()[n].section)) continue;
+    std::vector<std::string> source = FortuneSource(n);
+    if (!AllFit(source)) continue;
+    std::vector<std::string> lines = TextLines(corpus, n);
+    if (EntrySources()[n].section == 10 && lines[0] != source[0]) {
+      // "Academy :" -> "Academy, n.:", and only so.
+      const std::size_t colon = source[0].find(':');
+      std::size_t end = colon;
+      while (end > 0 && source[0][end - 1] == ' ') --end;
+      for (const char* part : {", n.", ", v."}) {
+        if (lines[0] == source[0].substr(0, end) + part + source[0].substr(colon)) {
+          lines[0] = source[0];
+        }
+      }
+    }
+    EXPECT_EQ(lines, source) << "entry " << n << " from " << EntrySources()[n].file << ":"
+                             << EntrySources()[n].position;
+    ++kept;
+  }
+  EXPECT_GT(kept, 2000);  // the test compared most entries
+}
+
+// Balanced wrapping leaves no word alone on the last line of a prose paragraph it refilled,
+// unless no fill of the same words can avoid it; a paragraph that stands as in its source
+// was not refilled.
 TEST(ShippedCorpusTest, NoOneWordLastLines) {
   CorpusState corpus = ShippedState();
   auto one_word = [](const std::string& line) {
     return line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
   };
   for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    if (IsOwnSection(EntrySources()[n].section)) continue;
+    const std::vector<std::string> source = FortuneSource(n);
+    if (AllFit(source)) continue;
     for (const builder::Paragraph& p : builder::SplitParagraphs(TextLines(corpus, n))) {
       if (p.lines.size() < 2 || p.attribution || !one_word(p.lines.back()) ||
-          !builder::IsProse(p)) {
+          !builder::IsProse(p) ||
+          std::search(source.begin(), source.end(), p.lines.begin(), p.lines.end()) !=
+              source.end()) {
         continue;
       }
-      const auto refilled = builder::FillParagraph(p.lines, p.continuation);
+      const auto refilled = builder::FillParagraph(p.lines, p.continuation, false);
       EXPECT_TRUE(refilled && one_word(refilled->back()))
           << "entry " << n << " leaves \"" << p.lines.back() << "\" alone";
     }
   }
 }
 
-// The dictionary section holds definitions only, in the order of their head words.
+// The dictionary section holds definitions only, every head word in one style ("Word,
+// n.:"), in alphabetical order of the head words' letters and digits whatever their case.
 TEST(ShippedCorpusTest, DictionaryIsDefinitionsInOrder) {
   CorpusState corpus = ShippedState();
   std::string previous;
   for (std::uint16_t n = corpus.SectionTable[10]; n <= corpus.TotalEntries; ++n) {
     const std::vector<std::string> lines = TextLines(corpus, n);
     EXPECT_TRUE(builder::IsDefinition(lines)) << "entry " << n << ": " << lines[0];
-    const std::string head = builder::HeadWord(lines[0]);
-    EXPECT_LE(previous, head) << "entry " << n;
+    EXPECT_EQ(builder::DefinitionFormOf(lines[0]), builder::kPartOfSpeech)
+        << "entry " << n << ": " << lines[0];
+    std::string head;
+    for (char c : builder::HeadWord(lines[0])) {
+      if (std::isalnum(static_cast<unsigned char>(c))) head += static_cast<char>(std::tolower(c));
+    }
+    EXPECT_LE(previous, head) << "entry " << n << ": " << lines[0];
     previous = head;
+  }
+}
+
+// The word 3-grams of a text's words.
+std::set<std::string> Trigrams(const std::vector<std::string>& words) {
+  std::set<std::string> out;
+  for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+    out.insert(words[i] + ' ' + words[i + 1] + ' ' + words[i + 2]);
+  }
+  return out;
+}
+
+// Texts by number with their 3-grams, and a look-up of those that share at least half of
+// their 3-grams with a given text (Jaccard index 0.5 or more) through an inverted index.
+class SimilarTexts {
+ public:
+  void Add(const std::string& name, const std::vector<std::string>& words) {
+    const std::set<std::string> grams = Trigrams(words);
+    for (const std::string& g : grams) postings_[g].push_back(names_.size());
+    sizes_.push_back(grams.size());
+    names_.push_back(name);
+  }
+  std::vector<std::string> Matching(const std::vector<std::string>& words) const {
+    const std::set<std::string> grams = Trigrams(words);
+    std::map<std::size_t, std::size_t> shared;
+    for (const std::string& g : grams) {
+      const auto it = postings_.find(g);
+      if (it == postings_.end()) continue;
+      for (std::size_t id : it->second) ++shared[id];
+    }
+    std::vector<std::string> out;
+    for (const auto& [id, count] : shared) {
+      if (2 * count >= grams.size() + sizes_[id] - count) out.push_back(names_[id]);
+    }
+    return out;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::size_t>> postings_;
+  std::vector<std::size_t> sizes_;
+  std::vector<std::string> names_;
+};
+
+// No two entries say the same in other words: no pair shares half of its word 3-grams.
+TEST(ShippedCorpusTest, NoTwoEntriesShareHalfTheirWordTrigrams) {
+  CorpusState corpus = ShippedState();
+  SimilarTexts seen;
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    const std::vector<std::string> words = builder::NearDuplicateWords(TextLines(corpus, n));
+    for (const std::string& other : seen.Matching(words)) {
+      ADD_FAILURE() << "entry " << n << " says much the same as entry " << other;
+    }
+    seen.Add(std::to_string(n), words);
+  }
+}
+
+// What a book of quotations does not print: a chat log's "<nick>" lines, e-mail addresses
+// and message IDs, the file editor's "[... Ed.]".
+TEST(ShippedCorpusTest, NoChatMailOrEditorsNotes) {
+  CorpusState corpus = ShippedState();
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    for (const std::string& line : TextLines(corpus, n)) {
+      const std::size_t text = TextStart(line);
+      if (line.compare(text, 1, "<") == 0) {
+        const std::size_t close = line.find('>', text);
+        EXPECT_FALSE(close != std::string::npos && close > text + 1 &&
+                     line.substr(text, close - text).find(' ') == std::string::npos)
+            << "entry " << n << " has a chat line: " << line;
+      }
+      for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + 1)) {
+        EXPECT_FALSE(at > 0 && std::isalnum(static_cast<unsigned char>(line[at - 1])) &&
+                     at + 1 < line.size() && std::isalnum(static_cast<unsigned char>(line[at + 1])))
+            << "entry " << n << " has a mail address: " << line;
+      }
+      std::string lower;
+      for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (std::size_t at = lower.find("ed"); at != std::string::npos;
+           at = lower.find("ed", at + 1)) {
+        std::size_t end = at + 2;
+        if (end < lower.size() && lower[end] == '.') ++end;
+        while (end < lower.size() && lower[end] == ' ') ++end;
+        EXPECT_FALSE((at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]))) &&
+                     end < lower.size() && lower[end] == ']')
+            << "entry " << n << " has an editor's note: " << line;
+      }
+      for (const char* note : {"[ed.", "editor's note"}) {
+        EXPECT_EQ(lower.find(note), std::string::npos)
+            << "entry " << n << " has an editor's note: " << line;
+      }
+    }
+  }
+}
+
+// The sections of the project's own texts hold exactly the texts of their files in
+// texts/, in order; none of them says what a text of the fortune files installed at build
+// time says (the same letters and digits, or half the word 3-grams), nor what another does.
+TEST(ShippedCorpusTest, OwnSectionsHoldTheOwnTextsOnly) {
+  CorpusState corpus = ShippedState();
+  std::set<std::string> fortune_keys;
+  SimilarTexts fortunes;
+  for (const auto& item : std::filesystem::directory_iterator(QUILLORY_FORTUNE_DIR)) {
+    const std::string name = item.path().filename().string();
+    if (!item.is_regular_file() || name.find('.') != std::string::npos) continue;
+    const auto texts = CookieTexts(item.path());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::vector<std::string> words = builder::NearDuplicateWords(texts[i]);
+      std::string key;
+      for (const std::string& w : words) key += w;
+      fortune_keys.insert(key);
+      fortunes.Add(name + ":" + std::to_string(i + 1), words);
+    }
+  }
+  ASSERT_GT(fortune_keys.size(), 10000u);
+  const std::map<int, const char*> files = {
+      {3, "own-men-women"}, {5, "own-love"}, {7, "own-marriage"}, {9, "own-gems"}};
+  std::set<std::string> own_keys;
+  SimilarTexts own;
+  for (const auto& [section, file] : files) {
+    const auto texts = CookieTexts(std::filesystem::path(QUILLORY_TEXTS_DIR) / file);
+    const std::uint16_t first = corpus.SectionTable[section];
+    ASSERT_EQ(texts.size(), corpus.SectionTable[section + 1] - first) << file;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::uint16_t n = static_cast<std::uint16_t>(first + i);
+      const std::string where = std::string(file) + " text " + std::to_string(i + 1);
+      const std::vector<std::string> lines = TextLines(corpus, n);
+      EXPECT_EQ(lines, AsShown(texts[i])) << "entry " << n << " is not " << where;
+      const std::vector<std::string> words = builder::NearDuplicateWords(lines);
+      const std::string key = builder::NearDuplicateKey(lines);
+      EXPECT_FALSE(fortune_keys.count(key)) << where << " stands in the fortune files";
+      EXPECT_TRUE(own_keys.insert(key).second) << where << " stands twice";
+      for (const std::string& other : fortunes.Matching(words)) {
+        ADD_FAILURE() << where << " says much the same as " << other;
+      }
+      for (const std::string& other : own.Matching(words)) {
+        ADD_FAILURE() << where << " says much the same as " << other;
+      }
+      own.Add(where, words);
+    }
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tools/builder/sections.h"
 
 namespace quillory::builder {
 namespace {
@@ -78,6 +81,7 @@ TEST(DropNearDuplicates, KeepsOneCopyAndDropsContainedTexts) {
     c.file = file;
     c.lines = std::move(lines);
     c.key = NearDuplicateKey(c.lines);
+    c.trigrams = WordTrigrams(NearDuplicateWords(c.lines));
     for (const std::string& l : c.lines) c.stored += l.size() + 2;
     return c;
   };
@@ -92,49 +96,127 @@ TEST(DropNearDuplicates, KeepsOneCopyAndDropsContainedTexts) {
               "the cheese."}));
   candidates.push_back(
       candidate("kids", {"The early bird gets the worm, but the second mouse gets the cheese."}));
+  // The same saying in other words, under another name: the copy from the themed file stays.
+  candidates.push_back(
+      candidate("work", {"Marriage is the only war in which you sleep with the enemy, they say.",
+                         "\t\t-- Anonymous"}));
+  candidates.push_back(candidate(
+      "men-women", {"Marriage is the only war where you sleep with the enemy, they say."}));
   ReadStats stats;
   const std::vector<Candidate> kept = DropNearDuplicates(std::move(candidates), stats);
   std::vector<std::string> files;
   for (const Candidate& c : kept) files.push_back(c.file);
   // The copy from the themed file is kept over the plainer one; the contained text goes,
   // but one too short to judge stays.
-  EXPECT_EQ(files, (std::vector<std::string>{"love", "wisdom", "work", "art"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"love", "wisdom", "work", "art", "men-women"}));
   EXPECT_EQ(stats.duplicates, 1);
   EXPECT_EQ(stats.contained, 1);
+  EXPECT_EQ(stats.similar, 1);
 }
 
-TEST(IsSingleVoice, OnlyOneUnnamedSpeaker) {
+TEST(RuleRejection, WhatABookOfQuotationsDoesNotPrint) {
   struct Case {
     Lines lines;
-    bool single;
+    const char* file;
+    RuleReason reason;
   };
   const Case cases[] = {
-      {{"I used to have a drinking problem.", "Now I drink only on weekdays."}, true},
-      {{"<Mercury> Knghtbrd: I'd love to see support for it.", "<Knghtbrd> you're on."}, false},
-      {{"Norm:  Hey, everybody.", "All:   NORM!"}, false},
-      {{"Humor in the Court:", "Q.  What is your brother-in-law's name?", "A.  Borofkin."}, false},
-      {{"Atlanta:", "\tAn entire city surrounded by an airport."}, true},
-      {{"Who cares if its twenty below?        -- Linus Torvalds"}, false},
-      {{"World Domination, of course.", "\t\t-- Linus Torvalds"}, false},
-      {{"Murphy's Laws:", "\t(1) If anything can go wrong, it will."}, false},
-      {{"As Einstein never said, God does not play dice."}, false},
-      {{"\"I never said half the things I said.\""}, false},
-      {{"Serocki's Stricture:", "\tMarriage is always a bachelor's last option."}, false},
-      {{"With my own hands I opened to my love.", "[Song of Solomon 5:3-7 (NEB)]"}, false},
-      {{"Windows without the X is like making love without a partner.", "(By Madsen Wikholm)"},
-       false},
-      {{"The untrained mind has made a formal commitment.", "- Steve Allen, comedian"}, false},
-      {{"Hoping to goodness is not theologically sound. - Peanuts"}, false},
-      {{"How do I type it in a GUI?", "(Discussion in comp.os.linux.misc", "on interfaces.)"},
-       false},
-      {{"Fifth Law of Applied Terror:", "\tIf you are given an open-book exam, you forget it."},
-       false},
-      {{"A minus - Sign of the times - is what I got."}, true},
-      {{"On a tous un peu peur de l'amour.", "\t[One is always a little afraid of love,",
-        "\t all the same.]"},
-       false},
+      {{"<Knghtbrd> you're on.", "<Mercury> I'd love to."}, "knghtbrd", RuleReason::kChat},
+      {{"[12:03] <liw> damn, the mouse moves again"}, "linux", RuleReason::kChat},
+      {{"* aj sighs", "  <Kb^Zzz> aj - tell me about it"}, "debian", RuleReason::kChat},
+      {{"If a < b and c > d, then nothing follows."}, "science", RuleReason::kNone},
+      {{"<<<< TOP SECRET >>>>"}, "work", RuleReason::kNone},
+      {{"Real programmers don't comment.", "\t\t-- jvh@clinet.FI"},
+       "computers",
+       RuleReason::kMailAddress},
+      {{"It works.", "\t-- Larry Wall in <199710011704.KAA21395@wall.org>"},
+       "perl",
+       RuleReason::kMailAddress},
+      {{"Curse it all: $#@%!"}, "work", RuleReason::kNone},
+      {{"Bigamy: one wife too many.", "\t\t[Once is too often.  Ed.]"},
+       "definitions",
+       RuleReason::kEditorsNote},
+      {{"I never said it [ed. note - he did]."}, "fortunes", RuleReason::kEditorsNote},
+      {{"Ask the cookie editor -ed.]"}, "fortunes", RuleReason::kEditorsNote},
+      {{"He was promoted [and then he retired]."}, "work", RuleReason::kNone},
+      {{"int main() {", "  return 0;", "}"}, "computers", RuleReason::kCode},
+      {{"$x = 1;", "print $x + $y;"}, "perl", RuleReason::kCode},
+      {{"   ___     ___", "  /   \\___/   \\", "  \\___/   \\___/", "  Two spectacles."},
+       "art",
+       RuleReason::kCode},
+      // Verse closes its lines with ';' too.
+      {{"First, tell 'em what you're goin' to tell 'em;", "then tell 'em;",
+        "then tell 'em what you've tole 'em."},
+       "politics",
+       RuleReason::kNone},
+      {{"Allow 6 to 8 weeks for delivery."}, "disclaimer", RuleReason::kLabel},
+      {{"You will be married within a year."}, "fortunes", RuleReason::kPrediction},
+      {{"Your lucky number has been disconnected."}, "fortunes", RuleReason::kPrediction},
+      {{"You will never find a more wretched hive of scum.", "\t\t-- Obi-Wan Kenobi"},
+       "startrek",
+       RuleReason::kNone},
+      {{"You'll never see all the places, or read all the books."}, "fortunes", RuleReason::kNone},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsSingleVoice(c.lines), c.single) << c.lines[0];
+  for (const Case& c : cases) {
+    EXPECT_EQ(RuleRejection(c.lines, c.file), c.reason) << c.lines[0];
+  }
+}
+
+TEST(WithPartOfSpeech, GivesABareTermThePartItsDefinitionShows) {
+  struct Case {
+    Lines lines;
+    const char* first;
+  };
+  const Case cases[] = {
+      {{"Academy:", "\tA modern school where football is taught."}, "Academy, n.:"},
+      {{"Acceptance testing: An unsuccessful attempt to find bugs."},
+       "Acceptance testing, n.: An unsuccessful attempt to find bugs."},
+      {{"Armadillo :", "\tTo provide weapons to a Spanish pickle."}, "Armadillo, v.:"},
+      // Nothing shows the part: a gerund, a plural, an adjective's gloss.
+      {{"Ambiguity:", "\tTelling the truth when you don't mean to."}, "Ambiguity:"},
+      {{"All new:", "\tParts not interchangeable with previous model."}, "All new:"},
+      {{"Absentee, n.:", "\tA person with an income."}, "Absentee, n.:"},
+  };
+  for (const Case& c : cases) {
+    const std::string first = WithPartOfSpeech(c.lines);
+    EXPECT_EQ(first, c.first) << c.lines[0];
+    Lines styled = c.lines;
+    styled[0] = first;
+    EXPECT_TRUE(IsDefinition(styled)) << c.lines[0];
+    const bool has_part =
+        first.find(", n.") != std::string::npos || first.find(", v.") != std::string::npos;
+    EXPECT_EQ(DefinitionFormOf(first) == kPartOfSpeech, has_part) << c.lines[0];
+  }
+}
+
+TEST(DictionaryOrder, IgnoresCaseAndEverythingButLettersAndDigits) {
+  auto definition = [](const std::string& first) {
+    Candidate c;
+    c.file = "definitions";
+    c.lines = {first, "\tA joke."};
+    c.head_word = HeadWord(first);
+    return c;
+  };
+  std::vector<Candidate> words;
+  for (const char* first : {"Zymurgy, n.:", "a-bomb, n.:", "Abacus, n.:", "ABM, n.:",
+                            "Ice cream, n.:", "Iceberg, n.:", "I/O, n.:"}) {
+    words.push_back(definition(first));
+  }
+  std::sort(words.begin(), words.end(), DictionaryOrder);
+  std::vector<std::string> order;
+  for (const Candidate& c : words) order.push_back(c.lines[0]);
+  EXPECT_EQ(order, (Lines{"Abacus, n.:", "ABM, n.:", "a-bomb, n.:", "Iceberg, n.:",
+                          "Ice cream, n.:", "I/O, n.:", "Zymurgy, n.:"}));
+}
+
+TEST(DecisionKey, IsTheFnv1aHashOfTheKeyInHex) {
+  // The published test vectors of 64-bit FNV-1a.
+  EXPECT_EQ(DecisionKey(""), "cbf29ce484222325");
+  EXPECT_EQ(DecisionKey("a"), "af63dc4c8601ec8c");
+  EXPECT_EQ(DecisionKey("foobar"), "85944171f73967e8");
+  // Two copies that differ in wrapping, punctuation or attribution share it.
+  EXPECT_EQ(DecisionKey(NearDuplicateKey({"Love is blind.", "\t\t-- Somebody"})),
+            DecisionKey(NearDuplicateKey({"LOVE is   blind!"})));
 }
 
 TEST(IsExcluded, LeavesOutWhatAGeneralReaderWouldNotWant) {

@@ -132,30 +132,62 @@ TEST(FillParagraph, BreaksEvenlyWithTheFewestLines) {
         "\tat the expense of long-term job stability."}},
   };
   for (const Case& c : cases) {
-    const auto filled = FillParagraph(c.paragraph, c.continuation);
+    const auto filled = FillParagraph(c.paragraph, c.continuation, false);
     ASSERT_TRUE(filled) << c.name;
     EXPECT_EQ(*filled, c.expected) << c.name;
     for (const std::string& line : *filled) EXPECT_LE(Columns(line), kMaxColumns) << c.name;
   }
-  EXPECT_FALSE(FillParagraph({std::string(70, 'x')}, ""));
+  EXPECT_FALSE(FillParagraph({std::string(70, 'x')}, "", false));
+}
+
+TEST(Rewrap, KeepsTheLinesThatFit) {
+  struct Case {
+    const char* name;
+    Lines lines;
+    Lines expected;
+  };
+  const std::string wide =
+      "This line of prose runs on well past the sixty-eight columns of a page, so";
+  const Case cases[] = {
+      {"verse whose lines fit keeps its breaks",
+       {"There was a young lady of Kent,", "And a wild young wood-thing bore", "him!"},
+       {"There was a young lady of Kent,", "And a wild young wood-thing bore", "him!"}},
+      {"prose that fits is not evened out",
+       {"Never raise your hand to your children -- it leaves your midsection", "unprotected."},
+       {"Never raise your hand to your children -- it leaves your midsection", "unprotected."}},
+      {"a wide paragraph is refilled, the fitted paragraph after it stays",
+       {wide, "it is refilled as a whole.", "", "Two short lines", "of verse."},
+       {"This line of prose runs on well past the sixty-eight",
+        "columns of a page, so it is refilled as a whole.", "", "Two short lines", "of verse."}},
+      {"a fitted line inside a refilled paragraph stays whole",
+       {wide, "and this line, which fits, is never split in two by the refill,", "it stays."},
+       {"This line of prose runs on well past", "the sixty-eight columns of a page, so",
+        "and this line, which fits, is never split in two by the refill,", "it stays."}},
+  };
+  for (const Case& c : cases) {
+    Lines lines = c.lines;
+    ASSERT_TRUE(Rewrap(lines)) << c.name;
+    EXPECT_EQ(lines, c.expected) << c.name;
+  }
 }
 
 TEST(Normalise, BringsTextsWithinTheLimitsOrSaysWhyNot) {
-  std::vector<std::string> lines;
-  EXPECT_EQ(Normalise({"", "  ", ""}, lines), Rejection::kEmpty);
-  EXPECT_EQ(Normalise({"caf\xc3\xa9"}, lines), Rejection::kCharacters);
-  EXPECT_EQ(Normalise({"a } b"}, lines), Rejection::kCharacters);
-  EXPECT_EQ(Normalise({"\t\t-- Owen Meredith"}, lines), Rejection::kNoText);
-  EXPECT_EQ(Normalise(Lines(16, "A line."), lines), Rejection::kLength);
+  EXPECT_EQ(Normalise({"", "  ", ""}).rejection, Rejection::kEmpty);
+  EXPECT_EQ(Normalise({"caf\xc3\xa9"}).rejection, Rejection::kCharacters);
+  EXPECT_EQ(Normalise({"a } b"}).rejection, Rejection::kCharacters);
+  EXPECT_EQ(Normalise({"\t\t-- Owen Meredith"}).rejection, Rejection::kNoText);
+  EXPECT_EQ(Normalise(Lines(16, "A line.")).rejection, Rejection::kLength);
   // A wide table cannot be refilled.
   EXPECT_EQ(
       Normalise({"Name      Age    Town      Street         Number     Floor     Door     Bell",
-                 "Smith     42     Leeds     High Street    12         3         B        No"},
-                lines),
+                 "Smith     42     Leeds     High Street    12         3         B        No"})
+          .rejection,
       Rejection::kLayout);
   // Trailing blanks and empty lines go, a TAB after text reaches the next tab stop.
-  ASSERT_EQ(Normalise({"", "ab\tc  ", "\tindented", ""}, lines), Rejection::kNone);
-  EXPECT_EQ(lines, (Lines{"ab      c", "\tindented"}));
+  const Normalised cleaned = Normalise({"", "ab\tc  ", "\tindented", ""});
+  ASSERT_EQ(cleaned.rejection, Rejection::kNone);
+  EXPECT_EQ(cleaned.lines, (Lines{"ab      c", "\tindented"}));
+  EXPECT_TRUE(cleaned.source_fits);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string_view>
@@ -97,31 +98,6 @@ const std::array<std::vector<std::string_view>, kThemeCount> kLooseIdioms = {{
 const std::array<const std::vector<WordPattern>*, kThemeCount> kThemeWords = {
     &kMenWomenWords, &kLoveWords, &kMarriageWords};
 
-// Names so well known as quoted figures that a text naming them borrows their voice.
-const std::vector<WordPattern> kQuotedFigures = {
-    {"murphy", false},     {"einstein", true},       {"twain", true},    {"shakespeare", false},
-    {"churchill", true},   {"oscar wilde", true},    {"lincoln", true},  {"mencken", true},
-    {"bierce", true},      {"confucius", true},      {"socrates", true}, {"plato", true},
-    {"aristotle", true},   {"napoleon", true},       {"groucho", true},  {"voltaire", true},
-    {"nietzsche", true},   {"freud", true},          {"torvalds", true}, {"linus", true},
-    {"woody allen", true}, {"dorothy parker", true}, {"mae west", true}, {"yogi berra", true},
-    {"zsa zsa", true},     {"dangerfield", true},    {"youngman", true}, {"franklin", true},
-    {"thoreau", true},     {"emerson", true},        {"benchley", true}, {"zappa", true},
-    {"chesterton", true},  {"shaw", true},           {"dilbert", true},  {"calvin", true},
-    {"nasrudin", true},    {"peanuts", true},
-};
-// Cookie files whose every text is some named speaker's or writer's: a character, a
-// chat channel, an author's books.
-const std::set<std::string> kOtherVoiceFiles = {"debian",     "humorists", "knghtbrd",
-                                                "literature", "pratchett", "songs-poems",
-                                                "startrek",   "zippy"};
-// Headings and labels that name a saying's author or its source.
-const std::vector<std::string_view> kNamedSayings = {
-    "'s law",   "'s rule",      "'s principle",  "'s corollary", "'s theorem",  "'s observation",
-    "'s axiom", "'s maxim",     "'s razor",      "'s dictum",    "'s constant", "'s paradox",
-    "'s laws",  "'s first law", "'s second law", "'s third law", "qotd",        "'s lament",
-};
-
 // The editorial rule for a general audience. A reader of any age should be able to open
 // any page: the collection leaves out sexual content, slurs and insults aimed at a group,
 // and jokes about violence against women.
@@ -191,12 +167,88 @@ bool IsCode(const std::string& lower) {
       lower.find("#include") != std::string::npos) {
     return true;
   }
+  // Statements: lines closed by ';' that assign, call or index; verse closes lines with
+  // ';' too, but without those.
   int statements = 0;
-  for (std::size_t at = lower.find(";\n"); at != std::string::npos;
-       at = lower.find(";\n", at + 1)) {
-    ++statements;
+  std::size_t start = 0;
+  for (std::size_t end = lower.find('\n'); end != std::string::npos;
+       start = end + 1, end = lower.find('\n', start)) {
+    const std::string_view line = std::string_view(lower).substr(start, end - start);
+    if (line.ends_with(";") && line.find_first_of("=()[]{}$") != std::string_view::npos) {
+      ++statements;
+    }
   }
   return statements >= 2;
+}
+
+// "<nick>" (after a "[12:34]" time, if any) opens a line of a chat log.
+bool IsChatLine(std::string_view line) {
+  std::size_t at = TextStart(line);
+  if (at < line.size() && line[at] == '[') {
+    const std::size_t close = line.find(']', at);
+    if (close == std::string_view::npos || close - at > 10) return false;
+    at = close + 1;
+    while (at < line.size() && line[at] == ' ') ++at;
+  }
+  if (at >= line.size() || line[at] != '<') return false;
+  const std::size_t close = line.find('>', at);
+  return close != std::string_view::npos && close > at + 1 && close <= at + 21 &&
+         line.substr(at + 1, close - at - 1).find_first_of(" <") == std::string_view::npos;
+}
+
+// A letter or digit on both sides of an '@': an e-mail address, or the one in a message ID.
+bool HasMailAddress(std::string_view line) {
+  for (std::size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
+    if (at > 0 && at + 1 < line.size() && std::isalnum(static_cast<unsigned char>(line[at - 1])) &&
+        std::isalnum(static_cast<unsigned char>(line[at + 1]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// "[... Ed.]", "... -ed.]", "[ed. note", "Editor's note": what the file's editor added.
+bool HasEditorsNote(const std::string& lower_line) {
+  for (std::size_t at = lower_line.find("ed"); at != std::string::npos;
+       at = lower_line.find("ed", at + 1)) {
+    if (at > 0 && IsLetter(lower_line[at - 1])) continue;
+    std::size_t end = at + 2;
+    if (end < lower_line.size() && lower_line[end] == '.') ++end;
+    while (end < lower_line.size() && lower_line[end] == ' ') ++end;
+    if (end < lower_line.size() && lower_line[end] == ']') return true;
+  }
+  return lower_line.find("[ed.") != std::string::npos ||
+         lower_line.find("editor's note") != std::string::npos ||
+         lower_line.find("ed. note") != std::string::npos;
+}
+
+// A line of a drawing: mostly strokes and blanks, hardly a word in it.
+bool IsDrawingLine(std::string_view line) {
+  int marks = 0;
+  int letters = 0;
+  for (char c : line) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      ++letters;
+    } else if (c != ' ' && c != '\t') {
+      ++marks;
+    }
+  }
+  return marks >= 6 && marks > 2 * letters;
+}
+
+// "You will be married within a year.", "Your lucky number is 3": what a fortune cookie
+// says of the reader's future.
+bool IsPrediction(const std::vector<std::string>& lines) {
+  const std::string_view first = std::string_view(lines[0]).substr(TextStart(lines[0]));
+  // Somebody's words that open so are a quotation.
+  const std::vector<bool> attributions = AttributionLines(lines);
+  if (std::find(attributions.begin(), attributions.end(), true) != attributions.end()) {
+    return false;
+  }
+  for (std::string_view opening : {"You will ", "You are going to ", "Your lucky "}) {
+    if (first.starts_with(opening)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -291,6 +343,26 @@ bool IsDefinition(const std::vector<std::string>& lines) {
   return body && labelled < 2 && attributed < 2;
 }
 
+std::string WithPartOfSpeech(const std::vector<std::string>& lines) {
+  const std::string& head = lines[0];
+  if (DefinitionFormOf(head) != kTerm) return head;
+  const std::size_t colon = head.find(':');
+  std::string_view body = std::string_view(head).substr(colon + 1);
+  if (body.find_first_not_of(' ') == std::string_view::npos && lines.size() > 1) {
+    body = lines[1];
+  }
+  body.remove_prefix(std::min(body.size(), TextStart(body)));
+  std::string part;
+  for (std::string_view article : {"A ", "An ", "The "}) {
+    if (body.starts_with(article)) part = ", n.";
+  }
+  if (body.starts_with("To ")) part = ", v.";
+  if (part.empty()) return head;
+  std::size_t end = colon;
+  while (end > 0 && head[end - 1] == ' ') --end;
+  return head.substr(0, end) + part + head.substr(colon);
+}
+
 std::string HeadWord(const std::string& first_line) {
   const std::string line = first_line.substr(TextStart(first_line));
   const std::size_t end = std::min(line.find(','), line.find(':'));
@@ -304,8 +376,22 @@ std::string HeadWord(const std::string& first_line) {
   return head;
 }
 
-std::string NearDuplicateKey(const std::vector<std::string>& lines) {
-  std::string key;
+namespace {
+
+// Splits `text` at blanks and adds the letters and digits of each piece as a word.
+void AddWords(std::string_view text, std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = std::min(text.find_first_of(" \t", i), text.size());
+    std::string word = LettersAndDigits(text.substr(i, end - i));
+    if (!word.empty()) words.push_back(std::move(word));
+    i = end + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> NearDuplicateWords(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
   bool first_text = true;
   for (const Paragraph& p : SplitParagraphs(lines)) {
     if (p.attribution) continue;
@@ -324,84 +410,51 @@ std::string NearDuplicateKey(const std::vector<std::string>& lines) {
       }
       const std::size_t dash = TrailingAttribution(text);
       if (dash != std::string_view::npos) text = text.substr(0, dash);
-      key += LettersAndDigits(text);
+      AddWords(text, words);
     }
   }
-  // An entry that is nothing but its heading keeps the heading as its key.
-  if (key.empty()) {
-    for (const std::string& l : lines) key += LettersAndDigits(l);
+  // An entry that is nothing but its heading keeps the heading as its words.
+  if (words.empty()) {
+    for (const std::string& l : lines) AddWords(l, words);
   }
+  return words;
+}
+
+std::string NearDuplicateKey(const std::vector<std::string>& lines) {
+  std::string key;
+  for (const std::string& word : NearDuplicateWords(lines)) key += word;
   return key;
 }
 
-bool IsSingleVoice(const std::vector<std::string>& lines) {
-  const std::vector<bool> attributions = AttributionLines(lines);
-  if (std::find(attributions.begin(), attributions.end(), true) != attributions.end()) {
-    return false;
+std::string DecisionKey(const std::string& near_duplicate_key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : near_duplicate_key) {
+    h ^= c;
+    h *= 1099511628211ull;
   }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
+
+const char* RuleReasonName(RuleReason reason) {
+  constexpr std::array<const char*, kRuleReasonCount> kNames = {
+      "none", "chat", "mail address", "editor's note", "code or drawing", "label", "prediction"};
+  return kNames[static_cast<int>(reason)];
+}
+
+RuleReason RuleRejection(const std::vector<std::string>& lines, const std::string& file) {
+  if (file == "disclaimer") return RuleReason::kLabel;
+  int drawing = 0;
   for (const std::string& line : lines) {
-    if (IsSpeakerLabel(line) || TrailingAttribution(line) != std::string::npos) return false;
-    if (line.find(" -- ") != std::string::npos && TrailingAttribution(line) != std::string::npos) {
-      return false;
-    }
+    if (IsChatLine(line)) return RuleReason::kChat;
+    if (HasMailAddress(line)) return RuleReason::kMailAddress;
+    if (HasEditorsNote(LowerLettersSpaces(line))) return RuleReason::kEditorsNote;
+    if (IsDrawingLine(line)) ++drawing;
   }
-  // "-- Name" run into the middle of the text, after its sentence.
-  for (const std::string& line : lines) {
-    const std::size_t dash = line.find("-- ");
-    if (dash != std::string::npos && dash + 3 < line.size() &&
-        std::isupper(static_cast<unsigned char>(line[dash + 3])) && dash > 0 &&
-        EndsSentence(TrimRight(line.substr(0, dash)))) {
-      return false;
-    }
-  }
-  // "Serocki's Stricture:" heads a saying named after someone; a note in brackets gives
-  // the source or a translation of the words above it; "(By Name)" or "(Linus Torvalds)"
-  // closing a text, or "- Name" after a sentence, name who wrote it.
-  if (IsHeading(lines[0]) && lines[0].find("'s ") != std::string::npos) return false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view text = std::string_view(lines[i]).substr(TextStart(lines[i]));
-    if (!text.empty() && text.front() == '[') return false;
-    if (i > 0 && text.size() > 2 && text.substr(0, 2) == "- " &&
-        std::isupper(static_cast<unsigned char>(text[2])) && EndsSentence(lines[i - 1])) {
-      return false;
-    }
-  }
-  // "... sound. - Peanuts", "... got out. -Arthur Baer": a single dash before a name.
-  for (const std::string& line : lines) {
-    for (std::size_t at = line.find(" -"); at != std::string::npos; at = line.find(" -", at + 1)) {
-      std::size_t name = at + 2;
-      while (name < line.size() && line[name] == ' ') ++name;
-      if (at > 0 && EndsSentence(TrimRight(line.substr(0, at))) && name < line.size() &&
-          std::isupper(static_cast<unsigned char>(line[name]))) {
-        return false;
-      }
-    }
-  }
-  // A note in parentheses closing the text gives its source.
-  const std::vector<Paragraph> paragraphs = SplitParagraphs(lines);
-  if (!paragraphs.empty() && !paragraphs.back().lines.empty() && lines.back().back() == ')' &&
-      paragraphs.back().lines[0][TextStart(paragraphs.back().lines[0])] == '(' &&
-      LabelEnd(paragraphs.back().lines[0]) == 0) {
-    return false;
-  }
-  const std::string_view last = std::string_view(lines.back()).substr(TextStart(lines.back()));
-  if (last.size() > 2 && last.front() == '(' && last.back() == ')' &&
-      std::isupper(static_cast<unsigned char>(last[1]))) {
-    return false;
-  }
-  const std::string lower = EntryLower(lines);
-  for (std::string_view s : kNamedSayings) {
-    if (lower.find(s) != std::string::npos) return false;
-  }
-  // "Fifth Law of Applied Terror:", "the four constant Laws of Frisbee": a law with a name.
-  if (lower.find("law of ") != std::string::npos || lower.find("laws of ") != std::string::npos) {
-    return false;
-  }
-  if (Mentions(lower, kQuotedFigures)) return false;
-  // A text that is one quotation from end to end is somebody's words.
-  std::string all;
-  for (const std::string& l : lines) all += l.substr(TextStart(l));
-  return !(all.size() > 1 && all.front() == '"' && all.back() == '"');
+  if (drawing >= 2 || IsCode(EntryLower(lines))) return RuleReason::kCode;
+  if (IsPrediction(lines)) return RuleReason::kPrediction;
+  return RuleReason::kNone;
 }
 
 bool IsExcluded(const std::vector<std::string>& lines, const std::string& key) {
@@ -450,11 +503,10 @@ double ThemeScore(const std::string& lower, const std::string& file, Theme theme
 }
 
 bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
-  std::vector<std::string> lines;
-  const Rejection rejection = Normalise(raw.lines, lines);
-  if (rejection == Rejection::kEmpty) return false;
+  Normalised normalised = Normalise(raw.lines);
+  if (normalised.rejection == Rejection::kEmpty) return false;
   ++stats.texts;
-  switch (rejection) {
+  switch (normalised.rejection) {
     case Rejection::kCharacters:
       ++stats.rejected_characters;
       return false;
@@ -472,7 +524,8 @@ bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
   }
   c.file = raw.file;
   c.position = raw.position;
-  c.lines = std::move(lines);
+  c.lines = std::move(normalised.lines);
+  c.source_fits = normalised.source_fits;
   c.stored = 3;
   std::string joined;
   for (const std::string& l : c.lines) {
@@ -481,18 +534,23 @@ bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
     joined += '\n';
   }
   c.hash = TextHash(joined);
-  c.key = NearDuplicateKey(c.lines);
+  const std::vector<std::string> words = NearDuplicateWords(c.lines);
+  for (const std::string& w : words) c.key += w;
   if (IsExcluded(c.lines, c.key)) {
     ++stats.excluded;
     return false;
   }
+  if (const RuleReason reason = RuleRejection(c.lines, c.file); reason != RuleReason::kNone) {
+    ++stats.rules[static_cast<int>(reason)];
+    return false;
+  }
+  c.trigrams = WordTrigrams(words);
   // Themes are judged on what the entry says, not on who said it or where: a title like
   // "Time Enough for Love" makes no love story.
   for (const Paragraph& p : SplitParagraphs(c.lines)) {
     if (p.attribution || p.lines.empty()) continue;
     for (const std::string& l : p.lines) c.lower += LowerLettersSpaces(l) + '\n';
   }
-  c.single_voice = !kOtherVoiceFiles.count(c.file) && IsSingleVoice(c.lines);
   c.definition = IsDefinition(c.lines);
   if (c.definition) c.head_word = HeadWord(c.lines[0]);
   for (int t = 0; t < kThemeCount; ++t) {
@@ -501,10 +559,42 @@ bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
   return true;
 }
 
+namespace {
+
+bool FromThemedFile(const Candidate& c) {
+  return c.file == "love" || c.file == "men-women" || c.file == "definitions";
+}
+
+// One quotation told twice in other words: of the texts whose word 3-grams overlap by
+// kSameQuotation or more, the one from a themed file, then the plainest, stays.
+void DropSimilar(const std::vector<Candidate>& candidates, std::vector<bool>& keep,
+                 ReadStats& stats) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (keep[i]) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Candidate& x = candidates[a];
+    const Candidate& y = candidates[b];
+    if (FromThemedFile(x) != FromThemedFile(y)) return FromThemedFile(x);
+    if (x.stored != y.stored) return x.stored < y.stored;
+    return a < b;
+  });
+  TrigramIndex index;
+  for (std::size_t i : order) {
+    if (!index.Similar(candidates[i].trigrams, kSameQuotation).empty()) {
+      keep[i] = false;
+      ++stats.similar;
+      continue;
+    }
+    index.Add(i, candidates[i].trigrams);
+  }
+}
+
+}  // namespace
+
 std::vector<Candidate> DropNearDuplicates(std::vector<Candidate> candidates, ReadStats& stats) {
-  auto themed = [](const Candidate& c) {
-    return c.file == "love" || c.file == "men-women" || c.file == "definitions";
-  };
+  const auto themed = FromThemedFile;
   std::vector<std::size_t> order(candidates.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -565,154 +655,12 @@ std::vector<Candidate> DropNearDuplicates(std::vector<Candidate> candidates, Rea
       }
     }
   }
+  DropSimilar(candidates, keep, stats);
   std::vector<Candidate> kept;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (keep[i]) kept.push_back(std::move(candidates[i]));
   }
   return kept;
-}
-
-namespace {
-
-enum class Kind { kThemed, kDictionary, kAssorted };
-
-// How one section is filled.
-struct SectionRule {
-  int section;  // 1..10
-  Kind kind;
-  Theme theme;  // for kThemed
-  bool single_voice;
-  int max_text_lines;
-  std::size_t target_mean;  // the mean stored size, so that the Volumes stay in 65,536 bytes
-};
-
-// The small pools choose first, so that the big ones fill the rest; each "of my own"
-// section before its open one, which takes what has other voices.
-const std::vector<SectionRule> kSectionRules = {
-    {7, Kind::kThemed, kMarriage, true, kMaxTextLines, 150},
-    {6, Kind::kThemed, kMarriage, false, kMaxTextLines, 150},
-    {5, Kind::kThemed, kLove, true, kMaxTextLines, 120},
-    {4, Kind::kThemed, kLove, false, kMaxTextLines, 120},
-    {3, Kind::kThemed, kMenWomen, true, kMaxTextLines, 120},
-    {2, Kind::kThemed, kMenWomen, false, kMaxTextLines, 120},
-    {10, Kind::kDictionary, kLove, false, kMaxTextLines, 150},
-    {9, Kind::kAssorted, kLove, true, kMaxTextLines, 115},
-    {8, Kind::kAssorted, kLove, false, 2, 55},
-    {1, Kind::kAssorted, kLove, false, kMaxTextLines, 118},
-};
-
-// At most this many entries of one section open with the same words.
-constexpr std::size_t kOpeningLetters = 20;
-constexpr int kMaxSameOpening = 2;
-
-std::uint64_t SectionKey(const Candidate* c, int section) {
-  return Mix(c->hash + static_cast<std::uint64_t>(section) * 0x9e3779b97f4a7c15ull);
-}
-
-// The first `count` candidates of `ordered`, never more than kMaxSameOpening with the same
-// opening words, under the largest size cap that keeps their mean stored size within
-// `target_mean` (the smallest cap that still gives `count` when none does); empty when
-// `ordered` cannot give `count` at all. Long texts give way to shorter ones only as far as
-// the Volumes need.
-std::vector<Candidate*> FirstUnderSizeCap(const std::vector<Candidate*>& ordered, std::size_t count,
-                                          std::size_t target_mean) {
-  std::vector<std::size_t> caps;
-  for (const Candidate* c : ordered) caps.push_back(c->stored);
-  std::sort(caps.begin(), caps.end());
-  caps.erase(std::unique(caps.begin(), caps.end()), caps.end());
-  std::vector<Candidate*> best;
-  for (auto cap = caps.rbegin(); cap != caps.rend(); ++cap) {
-    std::vector<Candidate*> chosen;
-    std::size_t total = 0;
-    std::map<std::string, int> openings;
-    for (Candidate* c : ordered) {
-      if (chosen.size() == count) break;
-      if (c->stored > *cap) continue;
-      if (++openings[c->key.substr(0, kOpeningLetters)] > kMaxSameOpening) continue;
-      chosen.push_back(c);
-      total += c->stored;
-    }
-    if (chosen.size() < count) break;
-    best = std::move(chosen);
-    if (total <= target_mean * count) break;
-  }
-  return best;
-}
-
-// The best candidates of a themed section: those whose strongest theme it is first, then
-// by score in steps of two points, the shorter first within a step (see FirstUnderSizeCap).
-std::vector<Candidate*> ChooseThemed(std::vector<Candidate*> pool, std::size_t count, Theme theme,
-                                     std::size_t target_mean, int section) {
-  auto primary = [theme](const Candidate* c) {
-    return std::all_of(c->theme_score.begin(), c->theme_score.end(),
-                       [&](double s) { return s <= c->theme_score[theme]; });
-  };
-  std::sort(pool.begin(), pool.end(), [&](const Candidate* a, const Candidate* b) {
-    if (primary(a) != primary(b)) return primary(a);
-    const double ta = std::floor(a->theme_score[theme] / 2);
-    const double tb = std::floor(b->theme_score[theme] / 2);
-    if (ta != tb) return ta > tb;
-    if (a->stored != b->stored) return a->stored < b->stored;
-    return SectionKey(a, section) < SectionKey(b, section);
-  });
-  return FirstUnderSizeCap(pool, count, target_mean);
-}
-
-// A sample of an assorted pool, in a shuffled order of its own for each section (see
-// FirstUnderSizeCap).
-std::vector<Candidate*> ChooseAssorted(std::vector<Candidate*> pool, std::size_t count,
-                                       std::size_t target_mean, int section) {
-  std::sort(pool.begin(), pool.end(), [section](const Candidate* a, const Candidate* b) {
-    const auto ka = SectionKey(a, section);
-    const auto kb = SectionKey(b, section);
-    return ka != kb ? ka < kb : a->position < b->position;
-  });
-  return FirstUnderSizeCap(pool, count, target_mean);
-}
-
-}  // namespace
-
-Selection Select(std::vector<Candidate>& candidates) {
-  Selection selection;
-  for (const SectionRule& rule : kSectionRules) {
-    const std::size_t count = kSectionSizes[rule.section - 1];
-    std::vector<Candidate*> pool;
-    for (Candidate& c : candidates) {
-      if (c.taken || static_cast<int>(c.lines.size()) > rule.max_text_lines) continue;
-      if (rule.single_voice && !c.single_voice) continue;
-      if (rule.kind == Kind::kThemed && c.theme_score[rule.theme] <= 0) continue;
-      if (rule.kind == Kind::kDictionary && !c.definition) continue;
-      // The definitions are the dictionary's, wherever else they might fit.
-      if (rule.kind == Kind::kAssorted && c.definition && c.file == "definitions") continue;
-      pool.push_back(&c);
-    }
-    std::vector<Candidate*> chosen;
-    if (pool.size() >= count) {
-      chosen = rule.kind == Kind::kThemed
-                   ? ChooseThemed(pool, count, rule.theme, rule.target_mean, rule.section)
-                   : ChooseAssorted(pool, count, rule.target_mean, rule.section);
-    }
-    if (chosen.size() < count) {
-      Fail("section " + std::to_string(rule.section) + " (\"" +
-           std::string(kSectionTitleTexts[rule.section - 1]) + "\") needs " +
-           std::to_string(count) + " entries but the fortune files give only " +
-           std::to_string(chosen.size()) + " of " + std::to_string(pool.size()) +
-           " candidates that fit its rule");
-    }
-    selection.pools[rule.section] = {static_cast<int>(pool.size()),
-                                     static_cast<int>(pool.size() - count)};
-    if (rule.kind == Kind::kDictionary) {
-      std::stable_sort(chosen.begin(), chosen.end(), [](const Candidate* a, const Candidate* b) {
-        if (a->head_word != b->head_word) return a->head_word < b->head_word;
-        return a->file != b->file ? a->file < b->file : a->position < b->position;
-      });
-    }
-    for (Candidate* c : chosen) {
-      c->taken = true;
-      selection.sections[rule.section].push_back(c);
-    }
-  }
-  return selection;
 }
 
 }  // namespace quillory::builder

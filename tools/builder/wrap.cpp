@@ -56,14 +56,20 @@ bool LooksLikeLayout(const std::string& line) {
   return false;
 }
 
+// Stands for a blank inside a source line that fitted, so that a refill keeps the line
+// whole; FillWords turns it back into a blank.
+constexpr char kGlue = '\x01';
+
 // One paragraph's text on one line: a word broken at its own hyphen ("well-" / "known")
-// joins up again.
-std::string JoinLines(const std::vector<std::string>& lines, bool quoted) {
+// joins up again. With `keep_fitting_lines`, the blanks inside a line that fits are glued.
+std::string JoinLines(const std::vector<std::string>& lines, bool quoted, bool keep_fitting_lines) {
   std::string body;
   for (const std::string& line : lines) {
-    const std::string_view text =
-        quoted ? QuotedText(line) : std::string_view(line).substr(TextStart(line));
+    std::string text(quoted ? QuotedText(line) : std::string_view(line).substr(TextStart(line)));
     if (text.empty()) continue;
+    if (keep_fitting_lines && Columns(line) <= kMaxColumns) {
+      std::replace(text.begin(), text.end(), ' ', kGlue);
+    }
     const bool hyphenated = body.size() >= 2 && body.back() == '-' &&
                             std::isalpha(static_cast<unsigned char>(body[body.size() - 2])) &&
                             std::isalpha(static_cast<unsigned char>(text[0]));
@@ -141,6 +147,7 @@ std::optional<std::vector<std::string>> FillWords(const std::string& body,
       line += words[k];
       if (k + 1 < j) line += gaps[k];
     }
+    std::replace(line.begin(), line.end(), kGlue, ' ');
     out[l - 1] = std::move(line);
     j = i;
   }
@@ -318,8 +325,9 @@ std::size_t TrailingAttribution(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> FillParagraph(const std::vector<std::string>& paragraph,
-                                                      const std::string& continuation) {
-  const std::string body = JoinLines(paragraph, false);
+                                                      const std::string& continuation,
+                                                      bool keep_fitting_lines) {
+  const std::string body = JoinLines(paragraph, false, keep_fitting_lines);
   const std::string first_prefix = Indentation(paragraph[0]);
   const std::size_t dash = TrailingAttribution(body);
   if (dash == std::string::npos) return FillWords(body, first_prefix, continuation);
@@ -353,30 +361,22 @@ bool IsProse(const Paragraph& paragraph) {
 }
 
 bool Rewrap(std::vector<std::string>& lines) {
-  const std::vector<Paragraph> paragraphs = SplitParagraphs(lines);
+  const auto too_wide = [](const std::string& l) { return Columns(l) > kMaxColumns; };
+  // The author's line breaks stand wherever they fit.
+  if (std::none_of(lines.begin(), lines.end(), too_wide)) return true;
   std::vector<std::string> out;
-  for (const Paragraph& p : paragraphs) {
-    if (p.lines.empty()) {
-      out.emplace_back();
-      continue;
-    }
-    const bool too_wide = std::any_of(p.lines.begin(), p.lines.end(),
-                                      [](const auto& l) { return Columns(l) > kMaxColumns; });
-    const bool closing_name =
-        !p.attribution && TrailingAttribution(p.lines.back()) != std::string::npos;
-    // Lines that fit are left as they are unless they are prose that a refill evens out,
-    // or they run an attribution into the text.
-    const bool refill = too_wide || closing_name || (p.lines.size() > 1 && !p.attribution);
-    if (!refill || !IsProse(p)) {
-      if (too_wide) return false;
+  for (const Paragraph& p : SplitParagraphs(lines)) {
+    if (std::none_of(p.lines.begin(), p.lines.end(), too_wide)) {
+      if (p.lines.empty()) out.emplace_back();
       out.insert(out.end(), p.lines.begin(), p.lines.end());
       continue;
     }
+    if (!IsProse(p)) return false;
     std::optional<std::vector<std::string>> filled;
     if (p.quoted) {
-      filled = FillWords(JoinLines(p.lines, true), p.continuation, p.continuation);
+      filled = FillWords(JoinLines(p.lines, true, true), p.continuation, p.continuation);
     } else {
-      filled = FillParagraph(p.lines, p.continuation);
+      filled = FillParagraph(p.lines, p.continuation, true);
     }
     if (!filled) return false;
     out.insert(out.end(), filled->begin(), filled->end());
@@ -385,17 +385,22 @@ bool Rewrap(std::vector<std::string>& lines) {
   return true;
 }
 
-Rejection Normalise(const std::vector<std::string>& raw, std::vector<std::string>& lines) {
-  lines.clear();
+Normalised Normalise(const std::vector<std::string>& raw) {
+  Normalised out;
+  std::vector<std::string>& lines = out.lines;
   for (const std::string& r : raw) lines.push_back(TrimRight(r));
   while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (lines.empty()) return Rejection::kEmpty;
+  auto rejected = [&out](Rejection why) {
+    out.rejection = why;
+    return out;
+  };
+  if (lines.empty()) return rejected(Rejection::kEmpty);
   for (const std::string& line : lines) {
     for (unsigned char ch : line) {
       // Only plain ASCII: 127..254 are Dictionary codes, and '}' and '~' have a meaning.
       const bool printable = ch >= 32 && ch <= 126 && ch != '}' && ch != '~';
-      if (!printable && ch != '\t') return Rejection::kCharacters;
+      if (!printable && ch != '\t') return rejected(Rejection::kCharacters);
     }
   }
   // A TAB after text aligns to the next tab stop, which LoadEntry's eight spaces would not
@@ -416,13 +421,15 @@ Rejection Normalise(const std::vector<std::string>& raw, std::vector<std::string
     }
     line = std::move(expanded);
   }
-  if (!Rewrap(lines)) return Rejection::kLayout;
-  if (static_cast<int>(lines.size()) > kMaxTextLines) return Rejection::kLength;
+  out.source_fits = std::all_of(lines.begin(), lines.end(),
+                                [](const std::string& l) { return Columns(l) <= kMaxColumns; });
+  if (!Rewrap(lines)) return rejected(Rejection::kLayout);
+  if (static_cast<int>(lines.size()) > kMaxTextLines) return rejected(Rejection::kLength);
   const bool any_text = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return !IsAttribution(l) && !LettersAndDigits(l).empty();
   });
-  if (!any_text) return Rejection::kNoText;
-  return Rejection::kNone;
+  if (!any_text) return rejected(Rejection::kNoText);
+  return out;
 }
 
 }  // namespace quillory::builder

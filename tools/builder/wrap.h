@@ -34,22 +34,33 @@ std::size_t TrailingAttribution(std::string_view text);
 // The words of `paragraph` filled to kMaxColumns with balanced breaks: the fewest lines a
 // fill can take, and among those the one whose lines are most even. The first line keeps
 // its indentation, the others start with `continuation`; a closing "-- Name" gets a line of
-// its own. Nothing when a word alone is too wide.
+// its own. With `keep_fitting_lines` no line of `paragraph` that fits is split. Nothing when
+// a word (or a line kept whole) alone is too wide.
 std::optional<std::vector<std::string>> FillParagraph(const std::vector<std::string>& paragraph,
-                                                      const std::string& continuation);
+                                                      const std::string& continuation,
+                                                      bool keep_fitting_lines);
 
 // True when the paragraph is prose that may be refilled: no verse, table or drawing.
 bool IsProse(const Paragraph& paragraph);
 
-// Refills every prose paragraph; false when a paragraph that is too wide is not prose.
+// Refills every prose paragraph that has a line wider than kMaxColumns, never splitting one
+// of its lines that fitted; the other paragraphs keep their lines. False when a paragraph
+// that is too wide is not prose or cannot be refilled so.
 bool Rewrap(std::vector<std::string>& lines);
 
 // Why a cookie text is left out, if it is.
 enum class Rejection { kNone, kEmpty, kCharacters, kLayout, kLength, kNoText };
 
+// One cookie text as the collection stores it, or why it cannot be stored.
+struct Normalised {
+  Rejection rejection = Rejection::kNone;
+  std::vector<std::string> lines;
+  bool source_fits = false;  // every cleaned source line fitted: the lines are the source's
+};
+
 // Cleans one cookie text (trailing blanks, empty lines around it, TABs after text turned
 // into the spaces that reach the next tab stop) and brings it within the limits: at most
 // kMaxTextLines lines of kMaxColumns, plain ASCII other than '}' and '~'.
-Rejection Normalise(const std::vector<std::string>& raw, std::vector<std::string>& lines);
+Normalised Normalise(const std::vector<std::string>& raw);
 
 }  // namespace quillory::builder

@@ -1,0 +1,208 @@
+#include "tools/builder/sections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "tools/builder/text_lines.h"
+
+namespace quillory::builder {
+
+namespace {
+
+enum class Kind { kThemed, kDictionary, kAssorted };
+
+// How one section is filled from the fortune files.
+struct SectionRule {
+  int section;  // 1..10
+  Kind kind;
+  Theme theme;  // for kThemed
+  int max_text_lines;
+  std::size_t target_mean;  // the mean stored size, so that the Volumes stay in 65,536 bytes
+};
+
+// In kFortuneSectionOrder.
+const std::array<SectionRule, kFortuneSectionOrder.size()> kSectionRules = {{
+    {6, Kind::kThemed, kMarriage, kMaxTextLines, 150},
+    {4, Kind::kThemed, kLove, kMaxTextLines, 120},
+    {2, Kind::kThemed, kMenWomen, kMaxTextLines, 120},
+    {10, Kind::kDictionary, kLove, kMaxTextLines, 150},
+    {8, Kind::kAssorted, kLove, 2, 55},
+    {1, Kind::kAssorted, kLove, kMaxTextLines, 118},
+}};
+
+// At most this many entries of one section open with the same words.
+constexpr std::size_t kOpeningLetters = 20;
+constexpr int kMaxSameOpening = 2;
+
+std::size_t SectionSize(int section) {
+  return static_cast<std::size_t>(kSectionSizes[section - 1]);
+}
+
+std::uint64_t SectionKey(const Candidate* c, int section) {
+  return Mix(c->hash + static_cast<std::uint64_t>(section) * 0x9e3779b97f4a7c15ull);
+}
+
+// The candidates not taken yet that fit the section's rule. The dictionary keeps one style
+// of head word throughout, the commonest: "Word, n.:" with its part of speech, given to a
+// bare term where its definition shows it (WithPartOfSpeech).
+std::vector<Candidate*> PoolFor(std::vector<Candidate>& candidates, const SectionRule& rule) {
+  std::vector<Candidate*> pool;
+  for (Candidate& c : candidates) {
+    if (c.taken || static_cast<int>(c.lines.size()) > rule.max_text_lines) continue;
+    if (rule.kind == Kind::kThemed && c.theme_score[rule.theme] <= 0) continue;
+    if (rule.kind == Kind::kDictionary &&
+        (!c.definition || DefinitionFormOf(WithPartOfSpeech(c.lines)) != kPartOfSpeech)) {
+      continue;
+    }
+    // The definitions are the dictionary's, wherever else they might fit.
+    if (rule.kind == Kind::kAssorted && c.definition && c.file == "definitions") continue;
+    pool.push_back(&c);
+  }
+  return pool;
+}
+
+// The pool in the rule's order of preference. A themed section ranks first the candidates
+// whose strongest theme it is, then by score in steps of two points, the shorter first
+// within a step; the others take a shuffled order of their own for each section.
+std::vector<Candidate*> Ranked(std::vector<Candidate*> pool, const SectionRule& rule) {
+  if (rule.kind != Kind::kThemed) {
+    std::sort(pool.begin(), pool.end(), [&rule](const Candidate* a, const Candidate* b) {
+      const auto ka = SectionKey(a, rule.section);
+      const auto kb = SectionKey(b, rule.section);
+      return ka != kb ? ka < kb : a->position < b->position;
+    });
+    return pool;
+  }
+  const Theme theme = rule.theme;
+  auto primary = [theme](const Candidate* c) {
+    return std::all_of(c->theme_score.begin(), c->theme_score.end(),
+                       [&](double s) { return s <= c->theme_score[theme]; });
+  };
+  std::sort(pool.begin(), pool.end(), [&](const Candidate* a, const Candidate* b) {
+    if (primary(a) != primary(b)) return primary(a);
+    const double ta = std::floor(a->theme_score[theme] / 2);
+    const double tb = std::floor(b->theme_score[theme] / 2);
+    if (ta != tb) return ta > tb;
+    if (a->stored != b->stored) return a->stored < b->stored;
+    return SectionKey(a, rule.section) < SectionKey(b, rule.section);
+  });
+  return pool;
+}
+
+// The first `count` of `ranked` no larger than `cap`, never more than kMaxSameOpening with
+// the same opening words.
+std::vector<Candidate*> TakeUnderCap(const std::vector<Candidate*>& ranked, std::size_t cap,
+                                     std::size_t count) {
+  std::vector<Candidate*> chosen;
+  std::map<std::string, int> openings;
+  for (Candidate* c : ranked) {
+    if (chosen.size() == count) break;
+    if (c->stored > cap) continue;
+    if (++openings[c->key.substr(0, kOpeningLetters)] > kMaxSameOpening) continue;
+    chosen.push_back(c);
+  }
+  return chosen;
+}
+
+// The largest size cap under which TakeUnderCap gives `count` candidates with a mean stored
+// size within `target_mean` (the smallest cap that still gives `count` when none does);
+// nothing when `ranked` cannot give `count` at all. Long texts give way to shorter ones only
+// as far as the Volumes need.
+std::optional<std::size_t> SizeCap(const std::vector<Candidate*>& ranked, std::size_t count,
+                                   std::size_t target_mean) {
+  std::vector<std::size_t> caps;
+  for (const Candidate* c : ranked) caps.push_back(c->stored);
+  std::sort(caps.begin(), caps.end());
+  caps.erase(std::unique(caps.begin(), caps.end()), caps.end());
+  std::optional<std::size_t> best;
+  for (auto cap = caps.rbegin(); cap != caps.rend(); ++cap) {
+    const std::vector<Candidate*> chosen = TakeUnderCap(ranked, *cap, count);
+    if (chosen.size() < count) break;
+    best = *cap;
+    std::size_t total = 0;
+    for (const Candidate* c : chosen) total += c->stored;
+    if (total <= target_mean * count) break;
+  }
+  return best;
+}
+
+// The section's picks in rank order and `margin` more behind them; fails when the pool
+// cannot give the picks.
+std::vector<Candidate*> Choose(std::vector<Candidate>& candidates, const SectionRule& rule,
+                               std::size_t margin, SectionPool& figures) {
+  const std::size_t count = SectionSize(rule.section);
+  const std::vector<Candidate*> ranked = Ranked(PoolFor(candidates, rule), rule);
+  const std::optional<std::size_t> cap = SizeCap(ranked, count, rule.target_mean);
+  std::vector<Candidate*> chosen;
+  if (cap) chosen = TakeUnderCap(ranked, *cap, count + margin);
+  if (chosen.size() < count) {
+    Fail("section " + std::to_string(rule.section) + " (\"" +
+         std::string(kSectionTitleTexts[rule.section - 1]) + "\") needs " + std::to_string(count) +
+         " entries but the fortune files give only " + std::to_string(chosen.size()) + " of " +
+         std::to_string(ranked.size()) + " candidates that fit its rule");
+  }
+  figures = {static_cast<int>(ranked.size()), static_cast<int>(ranked.size() - count)};
+  if (rule.kind == Kind::kDictionary) {
+    for (Candidate* c : chosen) c->lines[0] = WithPartOfSpeech(c->lines);
+  }
+  return chosen;
+}
+
+}  // namespace
+
+bool IsOwnSection(int section) {
+  return std::any_of(kOwnSections.begin(), kOwnSections.end(),
+                     [section](const OwnSection& own) { return own.section == section; });
+}
+
+bool DictionaryOrder(const Candidate& a, const Candidate& b) {
+  const std::string ka = LettersAndDigits(a.head_word);
+  const std::string kb = LettersAndDigits(b.head_word);
+  if (ka != kb) return ka < kb;
+  if (a.head_word != b.head_word) return a.head_word < b.head_word;
+  return a.file != b.file ? a.file < b.file : a.position < b.position;
+}
+
+Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own) {
+  Selection selection;
+  for (const SectionRule& rule : kSectionRules) {
+    std::vector<Candidate*> chosen = Choose(candidates, rule, 0, selection.pools[rule.section]);
+    if (rule.kind == Kind::kDictionary) {
+      std::sort(chosen.begin(), chosen.end(),
+                [](const Candidate* a, const Candidate* b) { return DictionaryOrder(*a, *b); });
+    }
+    for (Candidate* c : chosen) {
+      c->taken = true;
+      selection.sections[rule.section].push_back(c);
+    }
+  }
+  for (const OwnSection& section : kOwnSections) {
+    const std::vector<Candidate>& texts = own[section.section];
+    if (texts.size() != SectionSize(section.section)) {
+      Fail("section " + std::to_string(section.section) + " needs " +
+           std::to_string(SectionSize(section.section)) + " texts of its own but has " +
+           std::to_string(texts.size()));
+    }
+    for (const Candidate& c : texts) selection.sections[section.section].push_back(&c);
+    selection.pools[section.section] = {static_cast<int>(texts.size()), 0};
+  }
+  return selection;
+}
+
+ReviewLists MakeReviewLists(std::vector<Candidate>& candidates) {
+  ReviewLists lists;
+  for (const SectionRule& rule : kSectionRules) {
+    const std::size_t margin = (SectionSize(rule.section) * 2 + 4) / 5;
+    SectionPool figures;
+    for (Candidate* c : Choose(candidates, rule, margin, figures)) {
+      c->taken = true;
+      lists[rule.section].push_back(c);
+    }
+  }
+  for (Candidate& c : candidates) c.taken = false;
+  return lists;
+}
+
+}  // namespace quillory::builder
