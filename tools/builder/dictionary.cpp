@@ -326,150 +326,197 @@ long EncodedSize(const Segments& segments, const std::vector<std::string>& dicti
   return ParseAll(segments, MakeCodeTable(dictionary)).cost;
 }
 
-std::vector<std::string> ChooseDictionary(const Segments& segments) {
-  ExactSearch search(segments);
+namespace {
+
+// A string offered to the Dictionary with what it saves.
+struct Offer {
+  long gain;
+  StringKey key;
+  std::size_t version;  // how many strings were chosen when `gain` was found
+};
+
+// The largest saving first, then the smallest key.
+struct SavesLess {
+  bool operator()(const Offer& a, const Offer& b) const {
+    return a.gain != b.gain ? a.gain < b.gain : a.key > b.key;
+  }
+};
+
+// The search for the Dictionary: the strings chosen so far and the offers of the others.
+class DictionarySearch {
+ public:
+  explicit DictionarySearch(const Segments& segments) : search_(segments) {
+    const std::vector<StringKey>& candidates = search_.candidates();
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      queue_.push({search_.bounds()[i], candidates[i], static_cast<std::size_t>(-1)});
+    }
+  }
+
   // Greedy on exact saving, lazily: a string's last known saving bounds what it saves now
   // (more strings chosen leave it less to cover), so only the best bounds are recomputed,
   // kBatch at a time, and a string is taken when its saving, known for the current
   // Dictionary, beats every other bound.
-  constexpr std::size_t kBatch = 32;
-  struct Offer {
-    long gain;
-    StringKey key;
-    std::size_t version;  // how many strings were chosen when `gain` was found
-  };
-  // The largest saving first, then the smallest key.
-  auto later = [](const Offer& a, const Offer& b) {
-    return a.gain != b.gain ? a.gain < b.gain : a.key > b.key;
-  };
-  std::priority_queue<Offer, std::vector<Offer>, decltype(later)> queue(later);
-  const std::vector<StringKey>& candidates = search.candidates();
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    queue.push({search.bounds()[i], candidates[i], static_cast<std::size_t>(-1)});
-  }
-  std::vector<StringKey> chosen;
-  std::set<StringKey> in_use;
-  auto evaluate = [&](std::vector<Offer>& offers) {
-    ParallelFor(offers.size(), [&](std::size_t i, std::vector<int>& scratch) {
-      offers[i].gain = search.Gain(offers[i].key, scratch);
-      offers[i].version = chosen.size();
-    });
-  };
-  while (chosen.size() < static_cast<std::size_t>(kDictionaryCodes) && !queue.empty()) {
-    if (queue.top().version == chosen.size()) {
-      const StringKey key = queue.top().key;
-      queue.pop();
-      search.Add(key);
-      chosen.push_back(key);
-      in_use.insert(key);
-      continue;
-    }
-    std::vector<Offer> batch;
-    while (!queue.empty() && batch.size() < kBatch && queue.top().version != chosen.size()) {
-      batch.push_back(queue.top());
-      queue.pop();
-    }
-    evaluate(batch);
-    for (const Offer& o : batch) {
-      if (o.gain > 0) queue.push(o);
-    }
-  }
-  if (chosen.size() < static_cast<std::size_t>(kDictionaryCodes)) {
-    Fail("the selected texts give only " + std::to_string(chosen.size()) +
-         " useful Dictionary strings of the 128 needed");
-  }
-  // Then swaps judged exactly on the runs they touch: the chosen strings that save least
-  // give way, one for one, to the best of the strings left out, each swap kept only when
-  // the whole encoding gets shorter, until a round finds none.
-  constexpr int kRounds = 40;
-  constexpr std::size_t kOffers = 48;
-  for (int round = 0; round < kRounds; ++round) {
-    std::vector<std::pair<long, StringKey>> losses(chosen.size());
-    ParallelFor(chosen.size(), [&](std::size_t i, std::vector<int>& scratch) {
-      losses[i] = {search.Loss(chosen[i], scratch), chosen[i]};
-    });
-    std::sort(losses.begin(), losses.end());
-    std::vector<Offer> offers;
-    while (!queue.empty() && offers.size() < kOffers) {
-      if (!in_use.count(queue.top().key)) offers.push_back(queue.top());
-      queue.pop();
-    }
-    evaluate(offers);
-    std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) {
-      return a.gain != b.gain ? a.gain > b.gain : a.key < b.key;
-    });
-    int swaps = 0;
-    std::size_t weakest = 0;
-    std::vector<int> scratch;
-    for (Offer& offer : offers) {
-      if (weakest < losses.size() && offer.gain > losses[weakest].first &&
-          search.SwapDelta(losses[weakest].second, offer.key, scratch) < 0) {
-        const StringKey out = losses[weakest].second;
-        search.Swap(out, offer.key);
-        *std::find(chosen.begin(), chosen.end(), out) = offer.key;
-        in_use.erase(out);
-        in_use.insert(offer.key);
-        queue.push({losses[weakest].first, out, static_cast<std::size_t>(-1)});
-        ++weakest;
-        ++swaps;
-      } else {
-        queue.push(offer);
+  void ChooseGreedily() {
+    constexpr std::size_t kBatch = 32;
+    while (chosen_.size() < static_cast<std::size_t>(kDictionaryCodes) && !queue_.empty()) {
+      if (queue_.top().version == chosen_.size()) {
+        const StringKey key = queue_.top().key;
+        queue_.pop();
+        search_.Add(key);
+        chosen_.push_back(key);
+        in_use_.insert(key);
+        continue;
+      }
+      std::vector<Offer> batch;
+      while (!queue_.empty() && batch.size() < kBatch && queue_.top().version != chosen_.size()) {
+        batch.push_back(queue_.top());
+        queue_.pop();
+      }
+      Evaluate(batch);
+      for (const Offer& o : batch) {
+        if (o.gain > 0) queue_.push(o);
       }
     }
-    if (swaps == 0) break;
+    if (chosen_.size() < static_cast<std::size_t>(kDictionaryCodes)) {
+      Fail("the selected texts give only " + std::to_string(chosen_.size()) +
+           " useful Dictionary strings of the 128 needed");
+    }
   }
-  // Last, each of the weakest strings against its neighbours: the strings that overlap it
-  // by two characters or more, which save little while it stays and may save more without
-  // it ("the" for "the ").
-  constexpr std::size_t kNeighbourRounds = 2;
-  constexpr std::size_t kWeakest = 16;
-  constexpr std::size_t kNeighbours = 16;
-  for (std::size_t round = 0; round < kNeighbourRounds; ++round) {
-    std::vector<std::pair<long, StringKey>> losses(chosen.size());
-    ParallelFor(chosen.size(), [&](std::size_t i, std::vector<int>& scratch) {
-      losses[i] = {search.Loss(chosen[i], scratch), chosen[i]};
-    });
-    std::sort(losses.begin(), losses.end());
-    int swaps = 0;
-    for (std::size_t w = 0; w < kWeakest && w < losses.size(); ++w) {
-      const StringKey out = losses[w].second;
-      const std::string weak = KeyString(out);
-      std::vector<std::pair<long, StringKey>> overlapping;
-      for (std::size_t c = 0; c < candidates.size(); ++c) {
-        if (in_use.count(candidates[c])) continue;
-        const std::string other = KeyString(candidates[c]);
-        if (other.find(weak.substr(0, 2)) != std::string::npos ||
-            other.find(weak.substr(weak.size() - 2)) != std::string::npos) {
-          overlapping.emplace_back(search.bounds()[c], candidates[c]);
+
+  // Swaps judged exactly on the runs they touch: the chosen strings that save least give
+  // way, one for one, to the best of the strings left out, each swap kept only when the
+  // whole encoding gets shorter, until a round finds none.
+  void SwapWeakestForBest() {
+    constexpr int kRounds = 40;
+    constexpr std::size_t kOffers = 48;
+    for (int round = 0; round < kRounds; ++round) {
+      const std::vector<std::pair<long, StringKey>> losses = Losses();
+      std::vector<Offer> offers;
+      while (!queue_.empty() && offers.size() < kOffers) {
+        if (!in_use_.count(queue_.top().key)) offers.push_back(queue_.top());
+        queue_.pop();
+      }
+      Evaluate(offers);
+      std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) {
+        return a.gain != b.gain ? a.gain > b.gain : a.key < b.key;
+      });
+      int swaps = 0;
+      std::size_t weakest = 0;
+      std::vector<int> scratch;
+      for (Offer& offer : offers) {
+        if (weakest < losses.size() && offer.gain > losses[weakest].first &&
+            search_.SwapDelta(losses[weakest].second, offer.key, scratch) < 0) {
+          Swap(losses[weakest].second, offer.key);
+          queue_.push(
+              {losses[weakest].first, losses[weakest].second, static_cast<std::size_t>(-1)});
+          ++weakest;
+          ++swaps;
+        } else {
+          queue_.push(offer);
         }
       }
-      // The most frequent of them: the others cannot make up for it.
-      std::sort(overlapping.begin(), overlapping.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-      });
-      std::vector<StringKey> near;
-      for (std::size_t i = 0; i < overlapping.size() && i < kNeighbours; ++i) {
-        near.push_back(overlapping[i].second);
-      }
-      std::vector<long> deltas(near.size());
-      ParallelFor(near.size(), [&](std::size_t i, std::vector<int>& scratch) {
-        deltas[i] = search.SwapDelta(out, near[i], scratch);
-      });
-      const auto best = std::min_element(deltas.begin(), deltas.end());
-      if (best == deltas.end() || *best >= 0) continue;
-      const StringKey in = near[best - deltas.begin()];
-      search.Swap(out, in);
-      *std::find(chosen.begin(), chosen.end(), out) = in;
-      in_use.erase(out);
-      in_use.insert(in);
-      ++swaps;
+      if (swaps == 0) break;
     }
-    if (swaps == 0) break;
   }
-  std::sort(chosen.begin(), chosen.end());
-  std::vector<std::string> dictionary;
-  for (StringKey key : chosen) dictionary.push_back(KeyString(key));
-  return dictionary;
+
+  // Each of the weakest strings against its neighbours: the strings that overlap it by two
+  // characters or more, which save little while it stays and may save more without it
+  // ("the" for "the ").
+  void SwapWeakestForNeighbours() {
+    constexpr std::size_t kNeighbourRounds = 2;
+    constexpr std::size_t kWeakest = 16;
+    for (std::size_t round = 0; round < kNeighbourRounds; ++round) {
+      const std::vector<std::pair<long, StringKey>> losses = Losses();
+      int swaps = 0;
+      for (std::size_t w = 0; w < kWeakest && w < losses.size(); ++w) {
+        const StringKey out = losses[w].second;
+        const std::vector<StringKey> near = Neighbours(out);
+        std::vector<long> deltas(near.size());
+        ParallelFor(near.size(), [&](std::size_t i, std::vector<int>& scratch) {
+          deltas[i] = search_.SwapDelta(out, near[i], scratch);
+        });
+        const auto best = std::min_element(deltas.begin(), deltas.end());
+        if (best == deltas.end() || *best >= 0) continue;
+        Swap(out, near[best - deltas.begin()]);
+        ++swaps;
+      }
+      if (swaps == 0) break;
+    }
+  }
+
+  // The chosen strings in byte order.
+  std::vector<std::string> Dictionary() const {
+    std::vector<StringKey> chosen = chosen_;
+    std::sort(chosen.begin(), chosen.end());
+    std::vector<std::string> dictionary;
+    for (StringKey key : chosen) dictionary.push_back(KeyString(key));
+    return dictionary;
+  }
+
+ private:
+  void Evaluate(std::vector<Offer>& offers) {
+    ParallelFor(offers.size(), [&](std::size_t i, std::vector<int>& scratch) {
+      offers[i].gain = search_.Gain(offers[i].key, scratch);
+      offers[i].version = chosen_.size();
+    });
+  }
+
+  // What losing each chosen string would cost, the smallest first.
+  std::vector<std::pair<long, StringKey>> Losses() const {
+    std::vector<std::pair<long, StringKey>> losses(chosen_.size());
+    ParallelFor(chosen_.size(), [&](std::size_t i, std::vector<int>& scratch) {
+      losses[i] = {search_.Loss(chosen_[i], scratch), chosen_[i]};
+    });
+    std::sort(losses.begin(), losses.end());
+    return losses;
+  }
+
+  // The strings left out that overlap `weak` by its first or last two characters, the
+  // most frequent first: the others cannot make up for it.
+  std::vector<StringKey> Neighbours(StringKey weak_key) const {
+    constexpr std::size_t kNeighbours = 16;
+    const std::vector<StringKey>& candidates = search_.candidates();
+    const std::string weak = KeyString(weak_key);
+    std::vector<std::pair<long, StringKey>> overlapping;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      if (in_use_.count(candidates[c])) continue;
+      const std::string other = KeyString(candidates[c]);
+      if (other.find(weak.substr(0, 2)) != std::string::npos ||
+          other.find(weak.substr(weak.size() - 2)) != std::string::npos) {
+        overlapping.emplace_back(search_.bounds()[c], candidates[c]);
+      }
+    }
+    std::sort(overlapping.begin(), overlapping.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<StringKey> near;
+    for (std::size_t i = 0; i < overlapping.size() && i < kNeighbours; ++i) {
+      near.push_back(overlapping[i].second);
+    }
+    return near;
+  }
+
+  void Swap(StringKey out, StringKey in) {
+    search_.Swap(out, in);
+    *std::find(chosen_.begin(), chosen_.end(), out) = in;
+    in_use_.erase(out);
+    in_use_.insert(in);
+  }
+
+  ExactSearch search_;
+  std::priority_queue<Offer, std::vector<Offer>, SavesLess> queue_;
+  std::vector<StringKey> chosen_;
+  std::set<StringKey> in_use_;
+};
+
+}  // namespace
+
+std::vector<std::string> ChooseDictionary(const Segments& segments) {
+  DictionarySearch search(segments);
+  search.ChooseGreedily();
+  search.SwapWeakestForBest();
+  search.SwapWeakestForNeighbours();
+  return search.Dictionary();
 }
 
 std::vector<std::uint8_t> DictionaryBlock(const std::vector<std::string>& dictionary) {

@@ -104,7 +104,7 @@ std::string FirstBorrowedText(const OwnTexts& own, const std::vector<RawText>& f
       }
       const std::vector<std::size_t> similar = index.Similar(c.trigrams, kSameQuotation);
       if (!similar.empty()) {
-        return where + " shares most of its word 3-grams with " + known[similar[0]];
+        return where + " shares half or more of its word 3-grams with " + known[similar[0]];
       }
       add(where, c.key, c.trigrams);
     }

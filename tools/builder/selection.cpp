@@ -591,31 +591,11 @@ void DropSimilar(const std::vector<Candidate>& candidates, std::vector<bool>& ke
   }
 }
 
-}  // namespace
-
-std::vector<Candidate> DropNearDuplicates(std::vector<Candidate> candidates, ReadStats& stats) {
-  const auto themed = FromThemedFile;
-  std::vector<std::size_t> order(candidates.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const Candidate& x = candidates[a];
-    const Candidate& y = candidates[b];
-    if (x.key != y.key) return x.key < y.key;
-    if (themed(x) != themed(y)) return themed(x);
-    if (x.stored != y.stored) return x.stored < y.stored;
-    return a < b;
-  });
-  std::vector<bool> keep(candidates.size(), false);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i > 0 && candidates[order[i]].key == candidates[order[i - 1]].key) {
-      ++stats.duplicates;
-      continue;
-    }
-    keep[order[i]] = true;
-  }
-  // A text wholly contained in another: every window of kWindow letters of every kept key
-  // goes into a sorted table by a rolling hash, and a longer key is looked for among the
-  // keys that hold the first window of a shorter one.
+// A text wholly contained in another: every window of kWindow letters of every kept key
+// goes into a sorted table by a rolling hash, and a longer key is looked for among the
+// keys that hold the first window of a shorter one.
+void DropContained(const std::vector<Candidate>& candidates, std::vector<bool>& keep,
+                   ReadStats& stats) {
   constexpr std::size_t kWindow = 24;
   constexpr std::size_t kMinContained = 30;
   constexpr std::uint64_t kBase = 1000003;
@@ -655,6 +635,31 @@ std::vector<Candidate> DropNearDuplicates(std::vector<Candidate> candidates, Rea
       }
     }
   }
+}
+
+}  // namespace
+
+std::vector<Candidate> DropNearDuplicates(std::vector<Candidate> candidates, ReadStats& stats) {
+  const auto themed = FromThemedFile;
+  std::vector<std::size_t> order(candidates.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Candidate& x = candidates[a];
+    const Candidate& y = candidates[b];
+    if (x.key != y.key) return x.key < y.key;
+    if (themed(x) != themed(y)) return themed(x);
+    if (x.stored != y.stored) return x.stored < y.stored;
+    return a < b;
+  });
+  std::vector<bool> keep(candidates.size(), false);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && candidates[order[i]].key == candidates[order[i - 1]].key) {
+      ++stats.duplicates;
+      continue;
+    }
+    keep[order[i]] = true;
+  }
+  DropContained(candidates, keep, stats);
   DropSimilar(candidates, keep, stats);
   std::vector<Candidate> kept;
   for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -79,44 +79,57 @@ std::string JoinLines(const std::vector<std::string>& lines, bool quoted, bool k
   return body;
 }
 
-// Fills `body` with the fewest lines, and among those the most even ones (least sum of
-// squared room left at the right of every line, the last included, so that no word or
-// two is left alone on it).
-std::optional<std::vector<std::string>> FillWords(const std::string& body,
-                                                  const std::string& first_prefix,
-                                                  const std::string& continuation) {
-  // Words keep the spacing that followed them (two spaces after a full stop stay two).
+// The words of `body` and the spacing that follows each (two spaces after a full stop stay
+// two).
+struct Words {
   std::vector<std::string> words;
   std::vector<std::string> gaps;
-  for (std::size_t i = body.find_first_not_of(' '); i < body.size();) {
-    const std::size_t end = std::min(body.find(' ', i), body.size());
-    std::size_t next = end;
-    while (next < body.size() && body[next] == ' ') ++next;
-    words.push_back(body.substr(i, end - i));
-    gaps.push_back(body.substr(end, next - end));
-    i = next;
-  }
-  const std::size_t n = words.size();
-  if (n == 0) return std::vector<std::string>{TrimRight(first_prefix)};
-  const int first_width = Columns(first_prefix);
-  const int rest_width = Columns(continuation);
+  int first_width = 0;  // the prefix of the first line
+  int rest_width = 0;   // the prefix of the others
+
   // The width of words [i, j) on one line that is the first or a later one.
-  auto width = [&](std::size_t i, std::size_t j, bool first) {
+  int Width(std::size_t i, std::size_t j, bool first) const {
     int w = first ? first_width : rest_width;
     for (std::size_t k = i; k < j; ++k) {
       w += static_cast<int>(words[k].size());
       if (k + 1 < j) w += static_cast<int>(gaps[k].size());
     }
     return w;
-  };
-  // The fewest lines: greedy filling gives them.
+  }
+};
+
+Words SplitWords(const std::string& body) {
+  Words w;
+  for (std::size_t i = body.find_first_not_of(' '); i < body.size();) {
+    const std::size_t end = std::min(body.find(' ', i), body.size());
+    std::size_t next = end;
+    while (next < body.size() && body[next] == ' ') ++next;
+    w.words.push_back(body.substr(i, end - i));
+    w.gaps.push_back(body.substr(end, next - end));
+    i = next;
+  }
+  return w;
+}
+
+// The fewest lines the words fill, which greedy filling gives; nothing when a word alone
+// is too wide.
+std::optional<int> FewestLines(const Words& w) {
+  const std::size_t n = w.words.size();
   int lines = 0;
   for (std::size_t i = 0; i < n; ++lines) {
     std::size_t j = i + 1;
-    if (width(i, j, lines == 0) > kMaxColumns) return std::nullopt;
-    while (j < n && width(i, j + 1, lines == 0) <= kMaxColumns) ++j;
+    if (w.Width(i, j, lines == 0) > kMaxColumns) return std::nullopt;
+    while (j < n && w.Width(i, j + 1, lines == 0) <= kMaxColumns) ++j;
     i = j;
   }
+  return lines;
+}
+
+// Where each of `lines` lines begins (as word numbers) in the most even fill: the least
+// sum of squared room left at the right of every line, the last included, so that no word
+// or two is left alone on it.
+std::vector<std::size_t> EvenBreaks(const Words& w, int lines) {
+  const std::size_t n = w.words.size();
   constexpr long kNone = std::numeric_limits<long>::max();
   // cost[l][j]: the least cost of words [0, j) on l lines; from[l][j] where the last began.
   std::vector<std::vector<long>> cost(lines + 1, std::vector<long>(n + 1, kNone));
@@ -126,9 +139,9 @@ std::optional<std::vector<std::string>> FillWords(const std::string& body,
     for (std::size_t i = 0; i < n; ++i) {
       if (cost[l - 1][i] == kNone) continue;
       for (std::size_t j = i + 1; j <= n; ++j) {
-        const int w = width(i, j, l == 1);
-        if (w > kMaxColumns) break;
-        const long room = kMaxColumns - w;
+        const int width = w.Width(i, j, l == 1);
+        if (width > kMaxColumns) break;
+        const long room = kMaxColumns - width;
         const long c = cost[l - 1][i] + room * room;
         // Ties go to the earlier break, so the result does not depend on the loop order.
         if (c < cost[l][j]) {
@@ -138,18 +151,36 @@ std::optional<std::vector<std::string>> FillWords(const std::string& body,
       }
     }
   }
-  std::vector<std::string> out(lines);
+  std::vector<std::size_t> starts(lines);
   std::size_t j = n;
   for (int l = lines; l >= 1; --l) {
-    const std::size_t i = from[l][j];
-    std::string line = l == 1 ? first_prefix : continuation;
-    for (std::size_t k = i; k < j; ++k) {
-      line += words[k];
-      if (k + 1 < j) line += gaps[k];
+    starts[l - 1] = from[l][j];
+    j = from[l][j];
+  }
+  return starts;
+}
+
+// Fills `body` with the fewest lines, and among those the most even ones (EvenBreaks).
+std::optional<std::vector<std::string>> FillWords(const std::string& body,
+                                                  const std::string& first_prefix,
+                                                  const std::string& continuation) {
+  Words w = SplitWords(body);
+  if (w.words.empty()) return std::vector<std::string>{TrimRight(first_prefix)};
+  w.first_width = Columns(first_prefix);
+  w.rest_width = Columns(continuation);
+  const std::optional<int> lines = FewestLines(w);
+  if (!lines) return std::nullopt;
+  const std::vector<std::size_t> starts = EvenBreaks(w, *lines);
+  std::vector<std::string> out;
+  for (int l = 0; l < *lines; ++l) {
+    const std::size_t end = l + 1 < *lines ? starts[l + 1] : w.words.size();
+    std::string line = l == 0 ? first_prefix : continuation;
+    for (std::size_t k = starts[l]; k < end; ++k) {
+      line += w.words[k];
+      if (k + 1 < end) line += w.gaps[k];
     }
     std::replace(line.begin(), line.end(), kGlue, ' ');
-    out[l - 1] = std::move(line);
-    j = i;
+    out.push_back(std::move(line));
   }
   return out;
 }
@@ -173,16 +204,12 @@ std::vector<bool> AttributionLines(const std::vector<std::string>& lines) {
   return opens;
 }
 
-// An entry either indents the first line of each paragraph ("\tFirst line" then
-// "continuation"), or indents a whole body under its head line (the lines under
-// "Absentee, n.:" all start with a TAB); which one shows where a wrapped line is followed
-// by a shallower one that goes on with its sentence. An empty line, an attribution, a
-// labelled line ("Q:", "(7)"), a quoted line after an unquoted one, the line after a
-// heading, or a line indented otherwise than the paragraph's continuation starts a new
-// paragraph, and a run of lines that each hold whole sentences is a list of one-line
-// paragraphs. An attribution goes on over the lines under its "--" (but not a "[...]").
-std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
-  bool first_lines_indented = false;
+namespace {
+
+// True when the entry indents the first line of each paragraph ("\tFirst line" then
+// "continuation") rather than a whole body under its head line: a wrapped line is followed
+// by a shallower one that goes on with its sentence.
+bool FirstLinesIndented(const std::vector<std::string>& lines) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string& previous = lines[i - 1];
     const std::string& line = lines[i];
@@ -193,68 +220,83 @@ std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
     if (Columns(Indentation(line)) < Columns(Indentation(previous)) &&
         Columns(previous) >= kMinProseLine && !IsHeading(line) &&
         (IsLower(line[first]) || !EndsSentence(previous))) {
-      first_lines_indented = true;
+      return true;
     }
   }
-  const std::vector<bool> attributions = AttributionLines(lines);
-  // Prose at the margin beside an indented line makes that indentation a first line's.
-  bool margin_text = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    margin_text = margin_text || (!lines[i].empty() && !StartsWithBlank(lines[i]) &&
-                                  !attributions[i] && !IsHeading(lines[i]) && i > 0);
+  return false;
+}
+
+// True when prose stands at the margin after the first line, which makes an indentation
+// beside it a first line's.
+bool HasMarginText(const std::vector<std::string>& lines, const std::vector<bool>& attributions) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (!lines[i].empty() && !StartsWithBlank(lines[i]) && !attributions[i] &&
+        !IsHeading(lines[i])) {
+      return true;
+    }
   }
-  std::vector<Paragraph> paragraphs;
-  std::vector<bool> under_heading;  // per paragraph: it opens right under a heading
+  return false;
+}
+
+// A paragraph being gathered, and whether it opens right under a heading.
+struct Gathered {
+  Paragraph paragraph;
+  bool under_heading = false;
+};
+
+// True when `line` (not empty, not an attribution, no label, quoted as `p` is) goes on
+// with the paragraph `p`.
+bool JoinsParagraph(const Paragraph& p, const std::string& line, bool first_lines_indented) {
+  const int indent = Columns(Indentation(line));
+  const std::string& head = p.lines[0];
+  const int first = Columns(Indentation(head));
+  const std::string& last = p.lines.back();
+  if (IsHeading(last)) return false;
+  if (p.attribution) return indent > first || (indent == first && line[TextStart(line)] != '[');
+  if (p.quoted) return indent == first;
+  // One sentence a line, well short of where prose is wrapped: a list.
+  if (EndsSentence(last) && Columns(last) < kMinWrappedLine &&
+      indent == Columns(Indentation(last))) {
+    return false;
+  }
+  if (p.lines.size() > 1) return indent == Columns(Indentation(p.lines[1]));
+  // A hanging indent: a wrapped first line goes on under its label ("Q.  ...").
+  if (indent > first) return Columns(head) >= kMinWrappedLine && !EndsSentence(head);
+  if (first_lines_indented) return indent < first || indent == 0;
+  return true;
+}
+
+// The lines gathered into paragraphs by JoinsParagraph; an empty line is a paragraph of
+// its own with no lines.
+std::vector<Gathered> GatherParagraphs(const std::vector<std::string>& lines,
+                                       const std::vector<bool>& attributions,
+                                       bool first_lines_indented) {
+  std::vector<Gathered> gathered;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.empty()) {
-      paragraphs.emplace_back();
-      under_heading.push_back(false);
+      gathered.emplace_back();
       continue;
     }
-    const bool attribution = attributions[i];
     const bool quoted = IsQuotedLine(line);
-    const int indent = Columns(Indentation(line));
-    bool joins = false;
-    if (!paragraphs.empty() && !paragraphs.back().lines.empty() && !attribution &&
-        LabelEnd(line) == 0 && quoted == paragraphs.back().quoted) {
-      const Paragraph& p = paragraphs.back();
-      const std::string& head = p.lines[0];
-      const int first = Columns(Indentation(head));
-      const std::string& last = p.lines.back();
-      if (IsHeading(last)) {
-        joins = false;
-      } else if (p.attribution) {
-        joins = indent > first || (indent == first && line[TextStart(line)] != '[');
-      } else if (quoted) {
-        joins = indent == first;
-      } else if (EndsSentence(last) && Columns(last) < kMinWrappedLine &&
-                 indent == Columns(Indentation(last))) {
-        // One sentence a line, well short of where prose is wrapped: a list.
-        joins = false;
-      } else if (p.lines.size() > 1) {
-        joins = indent == Columns(Indentation(p.lines[1]));
-      } else if (indent > first) {
-        // A hanging indent: a wrapped first line goes on under its label ("Q.  ...").
-        joins = Columns(head) >= kMinWrappedLine && !EndsSentence(head);
-      } else if (first_lines_indented) {
-        joins = indent < first || indent == 0;
-      } else {
-        joins = true;
-      }
-    }
+    const bool joins = !gathered.empty() && !gathered.back().paragraph.lines.empty() &&
+                       !attributions[i] && LabelEnd(line) == 0 &&
+                       quoted == gathered.back().paragraph.quoted &&
+                       JoinsParagraph(gathered.back().paragraph, line, first_lines_indented);
     if (!joins) {
-      const bool after_heading = i > 0 && IsHeading(lines[i - 1]);
-      paragraphs.push_back(Paragraph{{}, attribution, quoted, {}});
-      under_heading.push_back(after_heading);
+      gathered.push_back(
+          {Paragraph{{}, attributions[i], quoted, {}}, i > 0 && IsHeading(lines[i - 1])});
     }
-    paragraphs.back().lines.push_back(line);
+    gathered.back().paragraph.lines.push_back(line);
   }
-  // A run of lines that each hold whole sentences is a list, one item a line.
-  std::vector<Paragraph> split;
-  std::vector<bool> split_under_heading;
-  for (std::size_t k = 0; k < paragraphs.size(); ++k) {
-    Paragraph& p = paragraphs[k];
+  return gathered;
+}
+
+// A run of lines that each hold whole sentences is a list, one item a line.
+std::vector<Gathered> SplitLists(std::vector<Gathered> gathered) {
+  std::vector<Gathered> split;
+  for (Gathered& g : gathered) {
+    Paragraph& p = g.paragraph;
     bool list = !p.attribution && p.lines.size() > 1;
     for (std::size_t i = 0; i < p.lines.size() && list; ++i) {
       const std::string& line = p.lines[i];
@@ -263,37 +305,54 @@ std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
       list = !text.empty() && EndsSentence(line) && !line.ends_with("...") && !IsLower(text[0]);
     }
     if (!list) {
-      split.push_back(std::move(p));
-      split_under_heading.push_back(under_heading[k]);
+      split.push_back(std::move(g));
       continue;
     }
     for (std::size_t i = 0; i < p.lines.size(); ++i) {
-      split.push_back(Paragraph{{std::move(p.lines[i])}, false, p.quoted, {}});
-      split_under_heading.push_back(i == 0 && under_heading[k]);
-    }
-  }
-  for (std::size_t k = 0; k < split.size(); ++k) {
-    Paragraph& p = split[k];
-    if (p.lines.empty()) continue;
-    const std::string& head = p.lines[0];
-    if (p.quoted) {
-      p.continuation = Indentation(head) + "> ";
-    } else if (split_under_heading[k] && StartsWithBlank(head)) {
-      // A body under its heading stays indented as a whole.
-      p.continuation = Indentation(head);
-    } else if (p.lines.size() > 1) {
-      p.continuation = Indentation(p.lines[1]);
-    } else if (p.attribution) {
-      p.continuation = Indentation(head) + "   ";  // under the name, past the "-- "
-    } else if (const std::size_t text = LabelEnd(head); text > 0) {
-      // Under the text after the label, as a list or a dialogue is laid out.
-      p.continuation = std::string(static_cast<std::size_t>(Columns(head.substr(0, text))), ' ');
-    } else if (!first_lines_indented && !margin_text) {
-      // A body under its head line ("Absentee, n.:") hangs at its own indentation.
-      p.continuation = Indentation(head);
+      split.push_back(
+          {Paragraph{{std::move(p.lines[i])}, false, p.quoted, {}}, i == 0 && g.under_heading});
     }
   }
   return split;
+}
+
+// The indentation the paragraph's wrapped lines continue at.
+std::string Continuation(const Gathered& g, bool first_lines_indented, bool margin_text) {
+  const Paragraph& p = g.paragraph;
+  const std::string& head = p.lines[0];
+  if (p.quoted) return Indentation(head) + "> ";
+  // A body under its heading stays indented as a whole.
+  if (g.under_heading && StartsWithBlank(head)) return Indentation(head);
+  if (p.lines.size() > 1) return Indentation(p.lines[1]);
+  if (p.attribution) return Indentation(head) + "   ";  // under the name, past the "-- "
+  if (const std::size_t text = LabelEnd(head); text > 0) {
+    // Under the text after the label, as a list or a dialogue is laid out.
+    return std::string(static_cast<std::size_t>(Columns(head.substr(0, text))), ' ');
+  }
+  // A body under its head line ("Absentee, n.:") hangs at its own indentation.
+  if (!first_lines_indented && !margin_text) return Indentation(head);
+  return "";
+}
+
+}  // namespace
+
+// An empty line, an attribution, a labelled line ("Q:", "(7)"), a quoted line after an
+// unquoted one, the line after a heading, or a line indented otherwise than the
+// paragraph's continuation starts a new paragraph, and a run of lines that each hold whole
+// sentences is a list of one-line paragraphs. An attribution goes on over the lines under
+// its "--" (but not a "[...]").
+std::vector<Paragraph> SplitParagraphs(const std::vector<std::string>& lines) {
+  const bool first_lines_indented = FirstLinesIndented(lines);
+  const std::vector<bool> attributions = AttributionLines(lines);
+  const bool margin_text = HasMarginText(lines, attributions);
+  std::vector<Paragraph> paragraphs;
+  for (Gathered& g : SplitLists(GatherParagraphs(lines, attributions, first_lines_indented))) {
+    if (!g.paragraph.lines.empty()) {
+      g.paragraph.continuation = Continuation(g, first_lines_indented, margin_text);
+    }
+    paragraphs.push_back(std::move(g.paragraph));
+  }
+  return paragraphs;
 }
 
 std::size_t TrailingAttribution(std::string_view text) {
