@@ -1,6 +1,7 @@
 // Figures about a built collection, for whoever edits it: per section the share of entries
 // with a theme word, the one-word last lines of prose paragraphs, the near-duplicate pairs
-// and the encoded size per Volume; with --sample N, N entries per section picked at random
+// (by key and by word 3-grams), the entries the builder's rules would leave out, and the
+// encoded size per Volume; with --sample N, N entries per section picked at random
 // (always the same ones) to be read.
 //
 // Usage: quillory_corpus_report CORPUS_DIR [--sample N]
@@ -17,6 +18,7 @@
 
 #include "corpus/corpus.h"
 #include "tools/builder/selection.h"
+#include "tools/builder/similarity.h"
 #include "tools/builder/text_lines.h"
 #include "tools/builder/wrap.h"
 
@@ -44,57 +46,69 @@ bool OneWord(const std::string& line) {
   return line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) Fail("usage: quillory_corpus_report CORPUS_DIR [--sample N]");
-  const std::filesystem::path dir = argv[1];
-  const int sample = argc == 4 ? std::stoi(argv[3]) : 0;
+// The collection's blocks as the builder wrote them, attached.
+struct Blocks {
   std::array<std::vector<std::uint8_t>, kVolumeCount> volumes;
   std::array<std::vector<std::uint8_t>, kVolumeCount> indexes;
-  const std::vector<std::uint8_t> dictionary = ReadBlock(dir / "dictionary.bin");
+  std::vector<std::uint8_t> dictionary;
   CorpusData data;
-  for (int v = 0; v < kVolumeCount; ++v) {
-    volumes[v] = ReadBlock(dir / ("volume" + std::to_string(v + 1) + ".bin"));
-    indexes[v] = ReadBlock(dir / ("index" + std::to_string(v + 1) + ".bin"));
-    data.volumes[v] = volumes[v];
-    data.indexes[v] = indexes[v];
-  }
-  data.dictionary = dictionary;
-  CorpusState corpus;
-  AttachCorpus(corpus, data);
+};
 
-  // Encoded against plain size per Volume: the stored bytes up to the last terminator, and
-  // the same with every code expanded.
+void ReadBlocks(const std::filesystem::path& dir, Blocks& blocks) {
+  blocks.dictionary = ReadBlock(dir / "dictionary.bin");
+  for (int v = 0; v < kVolumeCount; ++v) {
+    blocks.volumes[v] = ReadBlock(dir / ("volume" + std::to_string(v + 1) + ".bin"));
+    blocks.indexes[v] = ReadBlock(dir / ("index" + std::to_string(v + 1) + ".bin"));
+    blocks.data.volumes[v] = blocks.volumes[v];
+    blocks.data.indexes[v] = blocks.indexes[v];
+  }
+  blocks.data.dictionary = blocks.dictionary;
+}
+
+// Encoded against plain size per Volume: the stored bytes up to the last terminator, and
+// the same with every code expanded.
+void PrintVolumeSizes(const Blocks& blocks) {
   for (int v = 1; v <= kVolumeCount; ++v) {
-    const int count = VolumeEntryCount(data, v);
-    std::size_t encoded = 0;
+    const int count = VolumeEntryCount(blocks.data, v);
     std::size_t plain = 0;
-    const auto text = data.volumes[v - 1];
+    const auto text = blocks.data.volumes[v - 1];
     std::size_t at = 0;
     for (int k = 0; k < count; ++k) {
       while (text[at] != kTerminator) {
         const std::uint8_t b = text[at++];
         plain += b >= kDictionaryFirstCode && b < kDictionaryFirstCode + kDictionaryCodes
-                     ? dictionary[(b - kDictionaryFirstCode) * kDictionaryRecordBytes]
+                     ? blocks.dictionary[(b - kDictionaryFirstCode) * kDictionaryRecordBytes]
                      : 1;
       }
       ++at;
       ++plain;
     }
-    encoded = at;
-    std::printf("Volume %d: encoded %zu of %zu plain bytes (%.1f%%)\n", v, encoded, plain,
-                100.0 * static_cast<double>(encoded) / static_cast<double>(plain));
+    std::printf("Volume %d: encoded %zu of %zu plain bytes (%.1f%%)\n", v, at, plain,
+                100.0 * static_cast<double>(at) / static_cast<double>(plain));
   }
+}
 
+// The pairs of entries that say the same (one NearDuplicateKey, or one key inside the
+// other) or much the same (word 3-gram Jaccard kSameQuotation or more), each printed; and
+// the one-word last lines of paragraphs.
+void PrintNearDuplicates(CorpusState& corpus) {
   int one_word = 0;
   std::vector<std::string> keys(corpus.TotalEntries + 1);
+  int similar = 0;
+  TrigramIndex index;
   for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
     const std::vector<std::string> lines = TextLines(corpus, n);
-    keys[n] = NearDuplicateKey(lines);
+    const std::vector<std::string> words = NearDuplicateWords(lines);
+    for (const std::string& w : words) keys[n] += w;
     for (const Paragraph& p : SplitParagraphs(lines)) {
       if (p.lines.size() >= 2 && !p.attribution && OneWord(p.lines.back())) ++one_word;
     }
+    const std::vector<std::uint64_t> trigrams = WordTrigrams(words);
+    for (std::size_t other : index.Similar(trigrams, kSameQuotation)) {
+      std::printf("much the same: %zu and %d\n", other, n);
+      ++similar;
+    }
+    index.Add(n, trigrams);
   }
   int pairs = 0;
   std::map<std::string, std::vector<std::uint16_t>> same;
@@ -125,8 +139,26 @@ int main(int argc, char** argv) {
   }
   std::printf("one-word last lines in paragraphs of two lines or more: %d\n", one_word);
   std::printf("near-duplicate pairs: %d\n", pairs);
+  std::printf("pairs with word 3-gram Jaccard %.1f or more: %d\n", kSameQuotation, similar);
+}
 
-  // The themed sections: how many entries hold a word of their theme.
+// How many entries the builder's rules for a book of quotations would leave out, by reason
+// (the labels of the disclaimer file are known only by their file).
+void PrintRuleCounts(CorpusState& corpus) {
+  std::array<int, kRuleReasonCount> counts{};
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
+    ++counts[static_cast<int>(RuleRejection(TextLines(corpus, n), ""))];
+  }
+  for (int r = 1; r < kRuleReasonCount; ++r) {
+    if (static_cast<RuleReason>(r) == RuleReason::kLabel) continue;
+    std::printf("entries the rules leave out as %s: %d\n",
+                RuleReasonName(static_cast<RuleReason>(r)), counts[r]);
+  }
+}
+
+// Per section: for the themed ones the share of entries with a theme word, and `sample`
+// entries picked at random (always the same ones) to read.
+void PrintSections(CorpusState& corpus, int sample) {
   const std::map<int, Theme> themes = {{2, kMenWomen}, {3, kMenWomen}, {4, kLove},
                                        {5, kLove},     {6, kMarriage}, {7, kMarriage}};
   for (int s = 1; s <= kSectionCount; ++s) {
@@ -160,5 +192,20 @@ int main(int argc, char** argv) {
         std::printf("%s\n", l.c_str());
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) Fail("usage: quillory_corpus_report CORPUS_DIR [--sample N]");
+  const int sample = argc == 4 ? std::stoi(argv[3]) : 0;
+  Blocks blocks;
+  ReadBlocks(argv[1], blocks);
+  CorpusState corpus;
+  AttachCorpus(corpus, blocks.data);
+  PrintVolumeSizes(blocks);
+  PrintNearDuplicates(corpus);
+  PrintRuleCounts(corpus);
+  PrintSections(corpus, sample);
   return 0;
 }
