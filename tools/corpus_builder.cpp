@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/builder/cookie_reader.h"
+#include "tools/builder/decisions.h"
 #include "tools/builder/dictionary.h"
 #include "tools/builder/own_texts.h"
 #include "tools/builder/sections.h"
@@ -128,6 +129,14 @@ OwnTexts ReadOwnTexts(const std::filesystem::path& texts_dir) {
   return own;
 }
 
+Decisions ReadDecisionsFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path.string() + ", the editorial decisions");
+  DecisionsRead read = ReadDecisions(in, "texts/" + path.filename().string());
+  if (!read.error.empty()) Fail(read.error);
+  return std::move(read.decisions);
+}
+
 // Where each entry came from, one line per entry: number, section, file:position, decision
 // key.
 std::string SourcesTable(const Selection& selection) {
@@ -165,6 +174,22 @@ void PrintReport(const Collection& collection, const Selection& selection,
         s, section_table[s], kSectionSizes[s - 1], selection.pools[s].candidates,
         selection.pools[s].spare, from.c_str(), std::string(kSectionTitleTexts[s - 1]).c_str());
   }
+  for (int s : kFortuneSectionOrder) {
+    const DecisionFigures& f = selection.decided[s];
+    std::string dropped;
+    for (std::size_t r = 0; r < kDropReasons.size(); ++r) {
+      if (f.dropped[r] > 0) {
+        dropped += ", " + std::to_string(f.dropped[r]) + " " + std::string(kDropReasons[r]);
+      }
+    }
+    std::printf(
+        "corpus builder: section %2d decisions: %d texts met one, %d entries by the rules, %d "
+        "kept; dropped%s%s; %d decisions found no text; %d drops the rules would have taken, "
+        "%d keeps they would not have\n",
+        s, f.met, f.by_rules, f.kept, dropped.empty() ? " none" : "",
+        dropped.empty() ? "" : dropped.c_str() + 1, f.unmatched, f.dropped_rules_took,
+        f.kept_rules_passed);
+  }
 }
 
 int Build(const std::filesystem::path& fortune_dir, const std::filesystem::path& texts_dir,
@@ -172,10 +197,11 @@ int Build(const std::filesystem::path& fortune_dir, const std::filesystem::path&
   const auto started = std::chrono::steady_clock::now();
   FortuneRead fortunes = ReadFortunes(fortune_dir);
   const OwnTexts own = ReadOwnTexts(texts_dir);
+  const Decisions decisions = ReadDecisionsFile(texts_dir / "decisions.tsv");
   if (const std::string borrowed = FirstBorrowedText(own, fortunes.texts); !borrowed.empty()) {
     Fail(borrowed);
   }
-  const Selection selection = Select(fortunes.candidates, own);
+  const Selection selection = Select(fortunes.candidates, own, decisions);
 
   // The entries in section order, flowing through the Volumes.
   std::vector<StoredEntry> entries;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "tools/builder/text_lines.h"
 
@@ -44,24 +45,24 @@ std::uint64_t SectionKey(const Candidate* c, int section) {
   return Mix(c->hash + static_cast<std::uint64_t>(section) * 0x9e3779b97f4a7c15ull);
 }
 
-// The candidates not taken yet that fit the section's rule. The dictionary keeps one style
-// of head word throughout, the commonest: "Word, n.:" with its part of speech, given to a
-// bare term where its definition shows it (WithPartOfSpeech).
-std::vector<Candidate*> PoolFor(std::vector<Candidate>& candidates, const SectionRule& rule) {
-  std::vector<Candidate*> pool;
-  for (Candidate& c : candidates) {
-    if (c.taken || static_cast<int>(c.lines.size()) > rule.max_text_lines) continue;
-    if (rule.kind == Kind::kThemed && c.theme_score[rule.theme] <= 0) continue;
-    if (rule.kind == Kind::kDictionary &&
-        (!c.definition || DefinitionFormOf(WithPartOfSpeech(c.lines)) != kPartOfSpeech)) {
-      continue;
-    }
-    // The definitions are the dictionary's, wherever else they might fit.
-    if (rule.kind == Kind::kAssorted && c.definition && c.file == "definitions") continue;
-    pool.push_back(&c);
-  }
-  return pool;
+// True when the candidate is a definition the dictionary can take: in its one style of head
+// word, the commonest, "Word, n.:" with its part of speech, given to a bare term where its
+// definition shows it (WithPartOfSpeech).
+bool FitsTheDictionary(const Candidate& c) {
+  return c.definition && DefinitionFormOf(WithPartOfSpeech(c.lines)) == kPartOfSpeech;
 }
+
+// True when the section's rule lets the candidate in.
+bool FitsRule(const Candidate& c, const SectionRule& rule) {
+  if (static_cast<int>(c.lines.size()) > rule.max_text_lines) return false;
+  if (rule.kind == Kind::kThemed) return c.theme_score[rule.theme] > 0;
+  if (rule.kind == Kind::kDictionary) return FitsTheDictionary(c);
+  // The definitions are the dictionary's, wherever else they might fit.
+  return !(c.definition && c.file == "definitions");
+}
+
+// The texts a decision names, or null, by candidate.
+using DecidedTexts = std::vector<const Decision*>;
 
 // The pool in the rule's order of preference. A themed section ranks first the candidates
 // whose strongest theme it is, then by score in steps of two points, the shorter first
@@ -128,12 +129,36 @@ std::optional<std::size_t> SizeCap(const std::vector<Candidate*>& ranked, std::s
   return best;
 }
 
+// The section's pool in rank order: the texts kept for it first, then those without a
+// decision that fit its rule; none taken yet.
+std::vector<Candidate*> RankedPool(std::vector<Candidate>& candidates, const DecidedTexts& decided,
+                                   const SectionRule& rule) {
+  std::vector<Candidate*> kept;
+  std::vector<Candidate*> undecided;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    Candidate& c = candidates[i];
+    if (c.taken) continue;
+    if (const Decision* d = decided[i]) {
+      if (d->keep && d->section == rule.section &&
+          (rule.kind != Kind::kDictionary || FitsTheDictionary(c))) {
+        kept.push_back(&c);
+      }
+    } else if (FitsRule(c, rule)) {
+      undecided.push_back(&c);
+    }
+  }
+  std::vector<Candidate*> ranked = Ranked(std::move(kept), rule);
+  const std::vector<Candidate*> rest = Ranked(std::move(undecided), rule);
+  ranked.insert(ranked.end(), rest.begin(), rest.end());
+  return ranked;
+}
+
 // The section's picks in rank order and `margin` more behind them; fails when the pool
 // cannot give the picks.
-std::vector<Candidate*> Choose(std::vector<Candidate>& candidates, const SectionRule& rule,
-                               std::size_t margin, SectionPool& figures) {
+std::vector<Candidate*> Choose(std::vector<Candidate>& candidates, const DecidedTexts& decided,
+                               const SectionRule& rule, std::size_t margin, SectionPool& figures) {
   const std::size_t count = SectionSize(rule.section);
-  const std::vector<Candidate*> ranked = Ranked(PoolFor(candidates, rule), rule);
+  const std::vector<Candidate*> ranked = RankedPool(candidates, decided, rule);
   const std::optional<std::size_t> cap = SizeCap(ranked, count, rule.target_mean);
   std::vector<Candidate*> chosen;
   if (cap) chosen = TakeUnderCap(ranked, *cap, count + margin);
@@ -141,13 +166,55 @@ std::vector<Candidate*> Choose(std::vector<Candidate>& candidates, const Section
     Fail("section " + std::to_string(rule.section) + " (\"" +
          std::string(kSectionTitleTexts[rule.section - 1]) + "\") needs " + std::to_string(count) +
          " entries but the fortune files give only " + std::to_string(chosen.size()) + " of " +
-         std::to_string(ranked.size()) + " candidates that fit its rule");
+         std::to_string(ranked.size()) + " candidates that fit its rule or were kept for it");
   }
   figures = {static_cast<int>(ranked.size()), static_cast<int>(ranked.size() - count)};
-  if (rule.kind == Kind::kDictionary) {
-    for (Candidate* c : chosen) c->lines[0] = WithPartOfSpeech(c->lines);
-  }
   return chosen;
+}
+
+// The sections the fortune files fill, in kFortuneSectionOrder; the chosen texts are taken.
+std::array<std::vector<Candidate*>, kSectionCount + 1> FillFromFortunes(
+    std::vector<Candidate>& candidates, const DecidedTexts& decided,
+    std::array<SectionPool, kSectionCount + 1>& pools) {
+  std::array<std::vector<Candidate*>, kSectionCount + 1> sections;
+  for (const SectionRule& rule : kSectionRules) {
+    sections[rule.section] = Choose(candidates, decided, rule, 0, pools[rule.section]);
+    for (Candidate* c : sections[rule.section]) c->taken = true;
+  }
+  return sections;
+}
+
+// Counts what the decisions did, against the sections the rules alone would have filled.
+void CountDecisions(const std::vector<Candidate>& candidates, const DecidedTexts& decided,
+                    const Decisions& decisions, const std::vector<int>& by_rules_alone,
+                    Selection& selection) {
+  std::unordered_map<std::string, int> found;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (!decided[i]) continue;
+    const Decision& d = *decided[i];
+    DecisionFigures& f = selection.decided[d.section];
+    ++f.met;
+    if (!d.keep) {
+      ++f.dropped[d.reason];
+      if (by_rules_alone[i] != 0) ++f.dropped_rules_took;
+    }
+    ++found[DecisionKey(candidates[i].key)];
+  }
+  for (const auto& [key, d] : decisions) {
+    if (!found.count(key)) ++selection.decided[d.section].unmatched;
+  }
+  for (int s : kFortuneSectionOrder) {
+    for (const Candidate* c : selection.sections[s]) {
+      const std::size_t i = static_cast<std::size_t>(c - candidates.data());
+      DecisionFigures& f = selection.decided[s];
+      if (!decided[i]) {
+        ++f.by_rules;
+        continue;
+      }
+      ++f.kept;
+      if (by_rules_alone[i] != s) ++f.kept_rules_passed;
+    }
+  }
 }
 
 }  // namespace
@@ -165,18 +232,34 @@ bool DictionaryOrder(const Candidate& a, const Candidate& b) {
   return a.file != b.file ? a.file < b.file : a.position < b.position;
 }
 
-Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own) {
+Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own,
+                 const Decisions& decisions) {
   Selection selection;
-  for (const SectionRule& rule : kSectionRules) {
-    std::vector<Candidate*> chosen = Choose(candidates, rule, 0, selection.pools[rule.section]);
-    if (rule.kind == Kind::kDictionary) {
+  DecidedTexts decided(candidates.size(), nullptr);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const auto it = decisions.find(DecisionKey(candidates[i].key));
+    if (it != decisions.end()) decided[i] = &it->second;
+  }
+  // What the rules alone would choose, for the log; then the choice itself.
+  std::vector<int> by_rules_alone(candidates.size(), 0);
+  if (!decisions.empty()) {
+    std::array<SectionPool, kSectionCount + 1> pools;
+    const auto sections =
+        FillFromFortunes(candidates, DecidedTexts(candidates.size(), nullptr), pools);
+    for (int s : kFortuneSectionOrder) {
+      for (const Candidate* c : sections[s]) by_rules_alone[c - candidates.data()] = s;
+    }
+    for (Candidate& c : candidates) c.taken = false;
+  }
+  const auto sections = FillFromFortunes(candidates, decided, selection.pools);
+  for (int s : kFortuneSectionOrder) {
+    std::vector<Candidate*> chosen = sections[s];
+    if (s == 10) {
       std::sort(chosen.begin(), chosen.end(),
                 [](const Candidate* a, const Candidate* b) { return DictionaryOrder(*a, *b); });
+      for (Candidate* c : chosen) c->lines[0] = WithPartOfSpeech(c->lines);
     }
-    for (Candidate* c : chosen) {
-      c->taken = true;
-      selection.sections[rule.section].push_back(c);
-    }
+    selection.sections[s].assign(chosen.begin(), chosen.end());
   }
   for (const OwnSection& section : kOwnSections) {
     const std::vector<Candidate>& texts = own[section.section];
@@ -188,16 +271,19 @@ Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own) {
     for (const Candidate& c : texts) selection.sections[section.section].push_back(&c);
     selection.pools[section.section] = {static_cast<int>(texts.size()), 0};
   }
+  CountDecisions(candidates, decided, decisions, by_rules_alone, selection);
   return selection;
 }
 
 ReviewLists MakeReviewLists(std::vector<Candidate>& candidates) {
   ReviewLists lists;
+  const DecidedTexts undecided(candidates.size(), nullptr);
   for (const SectionRule& rule : kSectionRules) {
     const std::size_t margin = (SectionSize(rule.section) * 2 + 4) / 5;
     SectionPool figures;
-    for (Candidate* c : Choose(candidates, rule, margin, figures)) {
+    for (Candidate* c : Choose(candidates, undecided, rule, margin, figures)) {
       c->taken = true;
+      if (rule.kind == Kind::kDictionary) c->lines[0] = WithPartOfSpeech(c->lines);
       lists[rule.section].push_back(c);
     }
   }

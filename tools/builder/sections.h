@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "corpus/corpus.h"
+#include "tools/builder/decisions.h"
 #include "tools/builder/selection.h"
 
 namespace quillory::builder {
@@ -40,14 +41,30 @@ struct SectionPool {
   int spare = 0;       // candidates left over after the section took its entries
 };
 
+// What the editorial decisions did, counted for the section each decision names.
+struct DecisionFigures {
+  int met = 0;       // texts that met a decision
+  int by_rules = 0;  // entries the rules chose among the texts without a decision
+  int kept = 0;      // entries a decision kept
+  std::array<int, kDropReasons.size()> dropped{};  // texts a decision dropped, by reason
+  int unmatched = 0;                               // decisions that found no text
+  int dropped_rules_took = 0;                      // dropped texts the rules alone would have taken
+  int kept_rules_passed = 0;  // kept entries the rules alone would not have taken here
+};
+
 struct Selection {
   std::array<std::vector<const Candidate*>, kSectionCount + 1> sections;  // [1..10]
   std::array<SectionPool, kSectionCount + 1> pools{};
+  std::array<DecisionFigures, kSectionCount + 1> decided{};
 };
 
 // Fills the ten sections; fails with a message naming the section when a pool falls short
-// or an own section does not get exactly its number of texts.
-Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own);
+// or an own section does not get exactly its number of texts. The decisions come first: a
+// drop leaves its text out, a keep puts its text at the head of the pool of the section it
+// names, and only for that section (the dictionary still takes definitions in its style
+// only); the rules choose among the texts without a decision.
+Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own,
+                 const Decisions& decisions);
 
 // The order of the dictionary: by head word, compared on its letters and digits alone,
 // lower-cased ("A-bomb" as "abomb", after "abacus"), then by where the text was read.
@@ -55,7 +72,8 @@ bool DictionaryOrder(const Candidate& a, const Candidate& b);
 
 // Per section the fortune files fill, in kFortuneSectionOrder: the texts the rules put
 // forward in their rank order, the section's picks first and then about 40% more, so that a
-// text read and dropped can give way to one that was also read. No text is in two lists.
+// text read and dropped can give way to one that was also read. No text is in two lists:
+// each section chooses among the texts the earlier lists leave. No candidate stays taken.
 using ReviewLists = std::array<std::vector<const Candidate*>, kSectionCount + 1>;
 ReviewLists MakeReviewLists(std::vector<Candidate>& candidates);
 
