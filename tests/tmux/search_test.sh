@@ -17,9 +17,33 @@ column_of() {
   echo $((${#prefix} + 1))
 }
 
+# The first two entries that hold "elephant", and their lines that hold it, as --find
+# gives them ("NUMBER: LINE").
+mapfile -t found < <("$quillory" --find elephant | head -2)
+first=${found[0]%%:*}
+first_line=${found[0]#*: }
+second=${found[1]%%:*}
+second_line=${found[1]#*: }
+
+# row_of TEXT: the row of the entry page that shows TEXT (0 when none does).
+row_of() {
+  local row
+  for row in $(seq 2 24); do
+    [[ $(tmux_row "$row") == *"$1"* ]] && { echo "$row"; return; }
+  done
+  echo 0
+}
+
+# The match itself inside a found line, in its own case: F matches a..z with their capitals.
+match_in() {
+  local lower=${1,,} prefix
+  prefix=${lower%%elephant*}
+  echo "${1:${#prefix}:8}"
+}
+
 tmux_start_past_menu -- "$quillory"
 
-# F, typed in lower case, global: entry 297 holds "elephants" on its second line (row 12).
+# F, typed in lower case, global: the first entry that holds "elephant", marked.
 tmux_send f
 tmux_wait_for "Text to find: " || tmux_finish
 tmux_type "elephant"
@@ -27,24 +51,29 @@ tmux_send Enter
 tmux_wait_for "<G>lobal or <L>ocal search? G" || tmux_finish
 check "cursor on the range letter" "52 24" "$(tmux_format '#{cursor_x} #{cursor_y}')"
 tmux_send Enter
-tmux_wait_for "Num: 297 " || tmux_finish
-column=$(column_of 12 "elephants are stampeding")
-check_true "the found line is on row 12" test "$column" -gt 0
-check "marked text keeps its characters" "elephant" "$(tmux_text "$column" 12 8)"
-check "first marked cell (black on cyan)" "fg=30 bg=46" "$(tmux_style "$column" 12)"
-check "last marked cell (black on cyan)" "fg=30 bg=46" "$(tmux_style $((column + 7)) 12)"
+tmux_wait_for "Num: $first " || tmux_finish
+text=$(echo "$first_line" | sed 's/^ *//')
+row=$(row_of "$text")
+check_true "the found line is on the page" test "$row" -gt 0
+match=$(match_in "$text")
+column=$(column_of "$row" "$match")
+check "marked text keeps its characters" "$match" "$(tmux_text "$column" "$row" 8)"
+check "first marked cell (black on cyan)" "fg=30 bg=46" "$(tmux_style "$column" "$row")"
+check "last marked cell (black on cyan)" "fg=30 bg=46" "$(tmux_style $((column + 7)) "$row")"
 check_true "the cell after the match is not marked" \
-  test "$(tmux_style $((column + 8)) 12)" != "fg=30 bg=46"
+  test "$(tmux_style $((column + 8)) "$row")" != "fg=30 bg=46"
 check_true "the cell before the match is not marked" \
-  test "$(tmux_style $((column - 1)) 12)" != "fg=30 bg=46"
-check "status bar back after a match" "Num: 297 " "$(status_row)"
+  test "$(tmux_style $((column - 1)) "$row")" != "fg=30 bg=46"
+check "status bar back after a match" "Num: $first " "$(status_row)"
 
-# R: the next entry holding the text, with "elephant" on the third of its four lines (row 12).
+# R: the next entry holding the text.
 tmux_send r
-tmux_wait_for "Num: 1379 " || tmux_finish
-column=$(column_of 12 "elephant biology")
-check_true "the repeated match is on row 12" test "$column" -gt 0
-check "repeated match marked" "fg=30 bg=46" "$(tmux_style "$column" 12)"
+tmux_wait_for "Num: $second " || tmux_finish
+text=$(echo "$second_line" | sed 's/^ *//')
+row=$(row_of "$text")
+check_true "the repeated match is on the page" test "$row" -gt 0
+column=$(column_of "$row" "$(match_in "$text")")
+check "repeated match marked" "fg=30 bg=46" "$(tmux_style "$column" "$row")"
 
 # A text that occurs nowhere: the first typed key replaces the offered "elephant".
 tmux_send f
@@ -57,7 +86,7 @@ tmux_wait_for "- Global search unsuccessful -" 5 || tmux_finish
 check "failure message centred" "- Global search unsuccessful -" "$(tmux_text 26 25 30)"
 check "failure message in yellow on black" "fg=93 bg=40" "$(tmux_style 26 25)"
 tmux_wait_gone "- Global search unsuccessful -" 5
-check "status bar back after the failure, entry unchanged" "Num: 1379" "$(status_row)"
+check "status bar back after the failure, entry unchanged" "Num: $second " "$(status_row)"
 
 tmux_send q
 check "exit status after q" 0 "$(tmux_wait_exit)"
