@@ -163,6 +163,14 @@ TEST(Rewrap, KeepsTheLinesThatFit) {
        {wide, "and this line, which fits, is never split in two by the refill,", "it stays."},
        {"This line of prose runs on well past", "the sixty-eight columns of a page, so",
         "and this line, which fits, is never split in two by the refill,", "it stays."}},
+      {"a line that fits only at the margin may be split under its heading's indentation",
+       {"Veal-Fattening Pen:", "\tSmall, cramped office workstations built of",
+        "fabric-covered disassemblable wall partitions and inhabited by junior",
+        "staff members.  Named after the small preslaughter cubicles used by"},
+       {"Veal-Fattening Pen:", "\tSmall, cramped office workstations built of",
+        "\tfabric-covered disassemblable wall partitions",
+        "\tand inhabited by junior staff members.  Named",
+        "\tafter the small preslaughter cubicles used by"}},
   };
   for (const Case& c : cases) {
     Lines lines = c.lines;

@@ -61,13 +61,17 @@ bool LooksLikeLayout(const std::string& line) {
 constexpr char kGlue = '\x01';
 
 // One paragraph's text on one line: a word broken at its own hyphen ("well-" / "known")
-// joins up again. With `keep_fitting_lines`, the blanks inside a line that fits are glued.
-std::string JoinLines(const std::vector<std::string>& lines, bool quoted, bool keep_fitting_lines) {
+// joins up again. With `keep_fitting_lines`, the blanks inside a line that fits are glued,
+// unless the line is a later one that `continuation` would push too wide.
+std::string JoinLines(const std::vector<std::string>& lines, bool quoted, bool keep_fitting_lines,
+                      const std::string& continuation) {
   std::string body;
-  for (const std::string& line : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     std::string text(quoted ? QuotedText(line) : std::string_view(line).substr(TextStart(line)));
     if (text.empty()) continue;
-    if (keep_fitting_lines && Columns(line) <= kMaxColumns) {
+    const int width = i == 0 && !quoted ? Columns(line) : Columns(continuation) + Columns(text);
+    if (keep_fitting_lines && Columns(line) <= kMaxColumns && width <= kMaxColumns) {
       std::replace(text.begin(), text.end(), ' ', kGlue);
     }
     const bool hyphenated = body.size() >= 2 && body.back() == '-' &&
@@ -386,7 +390,7 @@ std::size_t TrailingAttribution(std::string_view text) {
 std::optional<std::vector<std::string>> FillParagraph(const std::vector<std::string>& paragraph,
                                                       const std::string& continuation,
                                                       bool keep_fitting_lines) {
-  const std::string body = JoinLines(paragraph, false, keep_fitting_lines);
+  const std::string body = JoinLines(paragraph, false, keep_fitting_lines, continuation);
   const std::string first_prefix = Indentation(paragraph[0]);
   const std::size_t dash = TrailingAttribution(body);
   if (dash == std::string::npos) return FillWords(body, first_prefix, continuation);
@@ -433,7 +437,8 @@ bool Rewrap(std::vector<std::string>& lines) {
     if (!IsProse(p)) return false;
     std::optional<std::vector<std::string>> filled;
     if (p.quoted) {
-      filled = FillWords(JoinLines(p.lines, true, true), p.continuation, p.continuation);
+      filled =
+          FillWords(JoinLines(p.lines, true, true, p.continuation), p.continuation, p.continuation);
     } else {
       filled = FillParagraph(p.lines, p.continuation, true);
     }

@@ -34,8 +34,8 @@ std::size_t TrailingAttribution(std::string_view text);
 // The words of `paragraph` filled to kMaxColumns with balanced breaks: the fewest lines a
 // fill can take, and among those the one whose lines are most even. The first line keeps
 // its indentation, the others start with `continuation`; a closing "-- Name" gets a line of
-// its own. With `keep_fitting_lines` no line of `paragraph` that fits is split. Nothing when
-// a word (or a line kept whole) alone is too wide.
+// its own. With `keep_fitting_lines` no line of `paragraph` that fits (where it stands:
+// a later line after `continuation`) is split. Nothing when a word alone is too wide.
 std::optional<std::vector<std::string>> FillParagraph(const std::vector<std::string>& paragraph,
                                                       const std::string& continuation,
                                                       bool keep_fitting_lines);
@@ -44,7 +44,8 @@ std::optional<std::vector<std::string>> FillParagraph(const std::vector<std::str
 bool IsProse(const Paragraph& paragraph);
 
 // Refills every prose paragraph that has a line wider than kMaxColumns, never splitting one
-// of its lines that fitted; the other paragraphs keep their lines. False when a paragraph
+// of its lines that fits where it stands (after the paragraph's continuation); the other
+// paragraphs keep their lines. False when a paragraph
 // that is too wide is not prose or cannot be refilled so.
 bool Rewrap(std::vector<std::string>& lines);
 
