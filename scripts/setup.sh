@@ -18,6 +18,7 @@ packages=(
   python3                            # the stand-in printer (a loopback listener) in that test
   groff-base man-db                  # rendering the manual page with its warnings
   dpkg-dev file                      # dpkg-shlibdeps and file, for cpack's Debian package
+  lintian                            # Debian's checks of the built package
   clang libclang-rt-14-dev           # clang's libFuzzer and sanitizer runtimes: the fuzz targets
 )
 

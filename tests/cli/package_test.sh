@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cpack -G DEB makes quillory_VERSION_ARCH.deb: unpacked, it holds the program, the manual
-# page and the README, and its Depends names the libraries the program needs.
+# page, the README, the copyright file with the fortune texts' notice and the changelog of
+# this version, and its Depends names the libraries the program needs.
 #   package_test.sh BUILD-DIR PACKAGE-VERSION
 set -uo pipefail
 source "$(dirname "$0")/checks.sh"
@@ -17,9 +18,27 @@ check "the package's name" "$deb" "$(ls "$out"/*.deb 2>/dev/null)"
 
 dpkg-deb -x "$deb" "$out/root"
 check "dpkg-deb -x status" 0 $?
-check "packaged files" \
-  "usr/bin/quillory usr/share/doc/quillory/README.md usr/share/man/man1/quillory.1.gz" \
+doc=$out/root/usr/share/doc/quillory
+check "packaged files" "usr/bin/quillory usr/share/doc/quillory/README.md \
+usr/share/doc/quillory/changelog.gz usr/share/doc/quillory/copyright \
+usr/share/man/man1/quillory.1.gz" \
   "$(cd "$out/root" && find . -type f | sed 's|^\./||' | sort | xargs)"
+check "the changelog's latest version is the package's" "$version" \
+  "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version 2>&1)"
+check_match "the copyright file is in the machine-readable format" \
+  '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$(head -1 "$doc/copyright")"
+# The fortune packages' BSD notice, from its copyright line to the end of its disclaimer,
+# word for word (the copyright format indents it and marks empty lines with ".").
+words() { sed -E 's/^ \.$//' | tr -s ' \t\n' '   ' | sed -E 's/^ //; s/ $//'; }
+copyright_words=$(words <"$doc/copyright")
+for fortune_copyright in /usr/share/doc/fortunes/copyright /usr/share/doc/fortunes-min/copyright; do
+  [ -e "$fortune_copyright" ] || continue
+  notice=$(sed -n '/^Copyright (c) .* The Regents/,/SUCH DAMAGE\./p' "$fortune_copyright" | words)
+  check_match "$fortune_copyright holds a notice" '^Copyright .* SUCH DAMAGE\.$' "$notice"
+  check "the copyright file reproduces the notice of $fortune_copyright" yes \
+    "$([[ $copyright_words == *"$notice"* ]] && echo yes)"
+done
 check "the packaged program runs" "$("$build/quillory" --version)" \
   "$("$out/root/usr/bin/quillory" --version)"
 
