@@ -17,7 +17,8 @@ trap 'rm -rf "$out"' EXIT
 check "cpack status" 0 $?
 deb=$(ls "$out"/*.deb 2>/dev/null)
 # --display-info shows the I: tags too; root gets a note on standard error, nothing more.
-lintian --display-info "$deb" >"$out/lintian.txt" 2>"$out/lintian.err"
+# lintian leaves a cache file (mldbm-elf-*) in its TMPDIR: here, the folder that goes.
+TMPDIR=$out lintian --display-info "$deb" >"$out/lintian.txt" 2>"$out/lintian.err"
 status=$?
 cat "$out/lintian.txt"
 check "lintian ran (status 0, or 2 for tags found)" yes \
