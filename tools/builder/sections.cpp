@@ -131,8 +131,13 @@ std::optional<std::size_t> SizeCap(const std::vector<Candidate*>& ranked, std::s
 
 // The section's pool in rank order: the texts kept for it first, then those without a
 // decision that fit its rule; none taken yet.
-std::vector<Candidate*> RankedPool(std::vector<Candidate>& candidates, const DecidedTexts& decided,
-                                   const SectionRule& rule) {
+struct RankedPool {
+  std::vector<Candidate*> ranked;
+  std::size_t kept = 0;  // how many of `ranked`, from its start, were kept for the section
+};
+
+RankedPool PoolInRankOrder(std::vector<Candidate>& candidates, const DecidedTexts& decided,
+                           const SectionRule& rule) {
   std::vector<Candidate*> kept;
   std::vector<Candidate*> undecided;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -147,10 +152,19 @@ std::vector<Candidate*> RankedPool(std::vector<Candidate>& candidates, const Dec
       undecided.push_back(&c);
     }
   }
-  std::vector<Candidate*> ranked = Ranked(std::move(kept), rule);
+  RankedPool pool{Ranked(std::move(kept), rule), 0};
+  pool.kept = pool.ranked.size();
   const std::vector<Candidate*> rest = Ranked(std::move(undecided), rule);
-  ranked.insert(ranked.end(), rest.begin(), rest.end());
-  return ranked;
+  pool.ranked.insert(pool.ranked.end(), rest.begin(), rest.end());
+  return pool;
+}
+
+// The first `count` + `margin` of `ranked` under the size cap that `count` of them allow, or
+// fewer than `count` when they cannot give that many.
+std::vector<Candidate*> TakeUnderSizeCap(const std::vector<Candidate*>& ranked, std::size_t count,
+                                         std::size_t margin, std::size_t target_mean) {
+  const std::optional<std::size_t> cap = SizeCap(ranked, count, target_mean);
+  return cap ? TakeUnderCap(ranked, *cap, count + margin) : std::vector<Candidate*>{};
 }
 
 // The section's picks in rank order and `margin` more behind them; fails when the pool
@@ -158,10 +172,13 @@ std::vector<Candidate*> RankedPool(std::vector<Candidate>& candidates, const Dec
 std::vector<Candidate*> Choose(std::vector<Candidate>& candidates, const DecidedTexts& decided,
                                const SectionRule& rule, std::size_t margin, SectionPool& figures) {
   const std::size_t count = SectionSize(rule.section);
-  const std::vector<Candidate*> ranked = RankedPool(candidates, decided, rule);
-  const std::optional<std::size_t> cap = SizeCap(ranked, count, rule.target_mean);
-  std::vector<Candidate*> chosen;
-  if (cap) chosen = TakeUnderCap(ranked, *cap, count + margin);
+  const RankedPool pool = PoolInRankOrder(candidates, decided, rule);
+  const std::vector<Candidate*>& ranked = pool.ranked;
+  // Texts a reader kept fill the section alone when they can, even if they are longer on
+  // average than the rules would choose: a text read and kept beats one nobody has read.
+  const std::vector<Candidate*> kept(ranked.begin(), ranked.begin() + pool.kept);
+  std::vector<Candidate*> chosen = TakeUnderSizeCap(kept, count, margin, rule.target_mean);
+  if (chosen.size() < count) chosen = TakeUnderSizeCap(ranked, count, margin, rule.target_mean);
   if (chosen.size() < count) {
     Fail("section " + std::to_string(rule.section) + " (\"" +
          std::string(kSectionTitleTexts[rule.section - 1]) + "\") needs " + std::to_string(count) +
