@@ -302,8 +302,8 @@ bool IsOwnSection(int section) {
 }
 
 // A text whose source lines all fit keeps them: verse, lists and short prose stay as their
-// author broke them. The dictionary gives a bare term its part of speech ("Academy:" becomes
-// "Academy, n.:"), and nothing else.
+// author broke them. The dictionary puts a head word in its one style ("academy:" becomes
+// "Academy, n.:", "ambition, n:" "Ambition, n.:"), and nothing else.
 TEST(ShippedCorpusTest, EntriesWhoseSourceLinesFitKeepThem) {
   CorpusState corpus = ShippedState();
   ASSERT_EQ(EntrySources().size(), corpus.TotalEntries + 1u);
@@ -313,16 +313,9 @@ TEST(ShippedCorpusTest, EntriesWhoseSourceLinesFitKeepThem) {
     std::vector<std::string> source = FortuneSource(n);
     if (!AllFit(source)) continue;
     std::vector<std::string> lines = TextLines(corpus, n);
-    if (EntrySources()[n].section == 10 && lines[0] != source[0]) {
-      // "Academy :" -> "Academy, n.:", and only so.
-      const std::size_t colon = source[0].find(':');
-      std::size_t end = colon;
-      while (end > 0 && source[0][end - 1] == ' ') --end;
-      for (const char* part : {", n.", ", v."}) {
-        if (lines[0] == source[0].substr(0, end) + part + source[0].substr(colon)) {
-          lines[0] = source[0];
-        }
-      }
+    if (EntrySources()[n].section == 10 && lines[0] == builder::WithPartOfSpeech(source)) {
+      // "academy:" -> "Academy, n.:", "ambition, n:" -> "Ambition, n.:", and only so.
+      lines[0] = source[0];
     }
     EXPECT_EQ(lines, source) << "entry " << n << " from " << EntrySources()[n].file << ":"
                              << EntrySources()[n].position;
@@ -367,6 +360,7 @@ TEST(ShippedCorpusTest, DictionaryIsDefinitionsInOrder) {
     EXPECT_TRUE(builder::IsDefinition(lines)) << "entry " << n << ": " << lines[0];
     EXPECT_EQ(builder::DefinitionFormOf(lines[0]), builder::kPartOfSpeech)
         << "entry " << n << ": " << lines[0];
+    EXPECT_EQ(builder::WithPartOfSpeech(lines), lines[0]) << "entry " << n << " has another style";
     std::string head;
     for (char c : builder::HeadWord(lines[0])) {
       if (std::isalnum(static_cast<unsigned char>(c))) head += static_cast<char>(std::tolower(c));

@@ -176,6 +176,13 @@ TEST(WithPartOfSpeech, GivesABareTermThePartItsDefinitionShows) {
       {{"Ambiguity:", "\tTelling the truth when you don't mean to."}, "Ambiguity:"},
       {{"All new:", "\tParts not interchangeable with previous model."}, "All new:"},
       {{"Absentee, n.:", "\tA person with an income."}, "Absentee, n.:"},
+      // One style: a capital, and the part of speech spelt one way.
+      {{"belief, n:", "\tSomething you do not believe."}, "Belief, n.:"},
+      {{"Cold, adj:", "\tWhen the politicians walk around."}, "Cold, adj.:"},
+      {{"Bugs, pl.n.:", "\tA colony of them."}, "Bugs, pl. n.:"},
+      {{"Confidant, confidante, n:", "\tOne entrusted by A."}, "Confidant, confidante, n.:"},
+      {{"armadillo:", "\tTo provide weapons to a Spanish pickle."}, "Armadillo, v.:"},
+      {{"Krogt, n. (chemical symbol: Kr):", "\tThe coating."}, "Krogt, n. (chemical symbol: Kr):"},
   };
   for (const Case& c : cases) {
     const std::string first = WithPartOfSpeech(c.lines);
@@ -184,7 +191,8 @@ TEST(WithPartOfSpeech, GivesABareTermThePartItsDefinitionShows) {
     styled[0] = first;
     EXPECT_TRUE(IsDefinition(styled)) << c.lines[0];
     const bool has_part =
-        first.find(", n.") != std::string::npos || first.find(", v.") != std::string::npos;
+        first.find(", n.") != std::string::npos || first.find(", v.") != std::string::npos ||
+        first.find(", adj.") != std::string::npos || first.find(", pl. n.") != std::string::npos;
     EXPECT_EQ(DefinitionFormOf(first) == kPartOfSpeech, has_part) << c.lines[0];
   }
 }

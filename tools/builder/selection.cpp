@@ -343,7 +343,11 @@ bool IsDefinition(const std::vector<std::string>& lines) {
   return body && labelled < 2 && attributed < 2;
 }
 
-std::string WithPartOfSpeech(const std::vector<std::string>& lines) {
+namespace {
+
+// A bare term's first line with the part of speech its definition shows, or the line as
+// it is.
+std::string WithShownPart(const std::vector<std::string>& lines) {
   const std::string& head = lines[0];
   if (DefinitionFormOf(head) != kTerm) return head;
   const std::size_t colon = head.find(':');
@@ -361,6 +365,40 @@ std::string WithPartOfSpeech(const std::vector<std::string>& lines) {
   std::size_t end = colon;
   while (end > 0 && head[end - 1] == ' ') --end;
   return head.substr(0, end) + part + head.substr(colon);
+}
+
+// "word, n:" as "Word, n.:": the head word with a capital and the part of speech spelt one
+// way; a first line whose part is not a plain abbreviation stays as it is.
+std::string InHeadWordStyle(const std::string& head) {
+  static const std::map<std::string, std::string, std::less<>> kParts = {
+      {"adj", "adj."}, {"adv", "adv."},   {"conj", "conj."}, {"interj", "interj."},
+      {"n", "n."},     {"pln", "pl. n."}, {"prep", "prep."}, {"pron", "pron."},
+      {"v", "v."},     {"vi", "v.i."},    {"vt", "v.t."},
+  };
+  const std::size_t start = TextStart(head);
+  const std::size_t colon = head.find(':', start);
+  if (colon == std::string::npos) return head;
+  const std::size_t comma = head.rfind(',', colon);
+  if (comma == std::string::npos || comma <= start) return head;
+  std::string letters;
+  for (char c : std::string_view(head).substr(comma + 1, colon - comma - 1)) {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      letters += c;
+    } else if (c != '.' && c != ' ') {
+      return head;
+    }
+  }
+  const auto part = kParts.find(letters);
+  if (part == kParts.end()) return head;
+  std::string word = head.substr(start, comma - start);
+  word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+  return head.substr(0, start) + word + ", " + part->second + head.substr(colon);
+}
+
+}  // namespace
+
+std::string WithPartOfSpeech(const std::vector<std::string>& lines) {
+  return InHeadWordStyle(WithShownPart(lines));
 }
 
 std::string HeadWord(const std::string& first_line) {

@@ -55,8 +55,9 @@ bool IsDefinition(const std::vector<std::string>& lines);
 
 // The first line of a definition in the dictionary's one style of head word, "Word, n.:".
 // A bare term gets the part of speech its definition shows: "Academy:" over "A modern
-// school ..." defines a noun, "Armadillo:" over "To provide weapons ..." a verb; any other
-// first line stays as it is.
+// school ..." defines a noun, "Armadillo:" over "To provide weapons ..." a verb; and every
+// head word takes a capital and its part of speech one spelling ("belief, n:" becomes
+// "Belief, n.:"). A first line that shows no plain part of speech stays as it is.
 std::string WithPartOfSpeech(const std::vector<std::string>& lines);
 
 // The head word of a definition, lower-cased ("Absentee, n.:" -> "absentee").
