@@ -52,6 +52,31 @@ std::vector<std::string> KeyHelpLines(KeyPlace place, int key_width) {
   return lines;
 }
 
+KeyHelpColumns HelpWindowColumns() {
+  // Each place's key names take the width of its longest, and one for the gap, but no more
+  // than 13; a longer name keeps one space before its action.
+  struct Column {
+    KeyPlace place;
+    int key_width;
+    bool right;
+  };
+  static constexpr Column kColumns[] = {
+      {KeyPlace::kReader, 11, false},     {KeyPlace::kSearch, 5, false},
+      {KeyPlace::kSectionMenu, 11, true}, {KeyPlace::kInputField, 13, true},
+      {KeyPlace::kQuestion, 7, true},
+  };
+  KeyHelpColumns columns;
+  for (const Column& column : kColumns) {
+    std::vector<std::string>& lines = column.right ? columns.right : columns.left;
+    if (!lines.empty()) lines.emplace_back();
+    lines.push_back(std::string(KeyPlaceTitle(column.place)) + ":");
+    for (std::string& line : KeyHelpLines(column.place, column.key_width)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return columns;
+}
+
 std::array<std::string, kInfoKeyLines> InfoKeyLines() {
   std::array<std::string, kInfoKeyLines> lines;
   for (const KeyHelp& key : kKeyHelp) {

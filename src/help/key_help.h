@@ -42,21 +42,24 @@ inline constexpr KeyHelp kKeyHelp[] = {
     {KeyPlace::kReader, "P", "print the entry", "print", 4},
     {KeyPlace::kReader, "T", "write the entry to a file", "to file", 4},
     {KeyPlace::kReader, "I", "information box", "", 0},
+    {KeyPlace::kReader, "F1", "help on the keys", "help", 2},
+    {KeyPlace::kReader, "?", "help on the keys", "", 0},
     {KeyPlace::kReader, "Q", "quit", "quit", 4},
     {KeyPlace::kReader, "Ctrl-L", "repaint the screen", "", 0},
-    {KeyPlace::kSectionMenu, "Up, Down", "move the bar, round at the ends", "", 0},
+    {KeyPlace::kSectionMenu, "Up, Down", "move the bar (it wraps)", "", 0},
     {KeyPlace::kSectionMenu, "Home, End", "first / last section", "", 0},
-    {KeyPlace::kSectionMenu, "Enter, Q", "jump to the chosen section", "", 0},
-    {KeyPlace::kSectionMenu, "Esc", "leave the menu where it was", "", 0},
+    {KeyPlace::kSectionMenu, "Enter, Q", "jump to that section", "", 0},
+    {KeyPlace::kSectionMenu, "Esc", "close without a jump", "", 0},
+    {KeyPlace::kSectionMenu, "F1, ?", "help on the keys", "", 0},
     {KeyPlace::kInputField, "Left, Right", "move the cursor", "", 0},
-    {KeyPlace::kInputField, "Home, End", "start / end of the text", "", 0},
-    {KeyPlace::kInputField, "Backspace", "delete the character before the cursor", "", 0},
-    {KeyPlace::kInputField, "Del", "delete the character under the cursor", "", 0},
-    {KeyPlace::kInputField, "Ins", "switch between insert and overwrite", "", 0},
+    {KeyPlace::kInputField, "Home, End", "to the start / end", "", 0},
+    {KeyPlace::kInputField, "Backspace", "delete to the left", "", 0},
+    {KeyPlace::kInputField, "Del", "delete at the cursor", "", 0},
+    {KeyPlace::kInputField, "Ins", "insert / overwrite", "", 0},
     {KeyPlace::kInputField, "Enter, Up, Down", "accept the text", "", 0},
-    {KeyPlace::kInputField, "Esc", "cancel, restoring the text the field began with", "", 0},
-    {KeyPlace::kQuestion, "G, L", "Find: the whole collection, or the current section", "", 0},
-    {KeyPlace::kQuestion, "Y, N", "To file: append to the existing file, or not", "", 0},
+    {KeyPlace::kInputField, "Esc", "cancel, text as before", "", 0},
+    {KeyPlace::kQuestion, "G, L", "Find: all, or this section", "", 0},
+    {KeyPlace::kQuestion, "Y, N", "To file: append, or not", "", 0},
     {KeyPlace::kQuestion, "Enter", "the answer shown", "", 0},
     {KeyPlace::kQuestion, "Esc", "cancel the command", "", 0},
     {KeyPlace::kSearch, "Esc", "stop the search", "", 0},
@@ -72,5 +75,14 @@ std::vector<std::string> KeyHelpLines(KeyPlace place, int key_width);
 // The information box's key lines: the keys of each line with their brief words, such as
 // "M menu, G go to", the names of one key joined by "/" ("Down/PgDn").
 std::array<std::string, kInfoKeyLines> InfoKeyLines();
+
+// The help window's two columns of text, a line for each of its rows: every place's keys
+// under its heading, the reader's and the search's on the left, the section menu's, the
+// input fields' and the questions' on the right, a blank line between two places.
+struct KeyHelpColumns {
+  std::vector<std::string> left;
+  std::vector<std::string> right;
+};
+KeyHelpColumns HelpWindowColumns();
 
 }  // namespace quillory

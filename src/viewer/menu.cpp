@@ -94,13 +94,15 @@ void DrawSectionMenu(ViewerContext& program, const MenuGeometry& g) {
   DrawMenuBar(program, g);
 }
 
-// Moves the bar with the arrows, Home and End until Enter, Esc or Q, and returns that key.
+// Moves the bar with the arrows, Home and End until Enter, Esc or Q, and returns that key;
+// F1 and ? show the help window over the menu.
 std::uint8_t MoveMenuBar(ViewerContext& program, const MenuGeometry& g) {
   for (;;) {
     const KeyCode read = program.console.ReadKeyCode();
     const std::uint8_t key = UpperCaseChar(read.code);
     if (!read.extended) {
       if (key == keys::kEnter || key == keys::kEsc || key == 'Q') return key;
+      if (key == '?') ShowKeyHelp(program);
       continue;
     }
     const int selection = program.menu.MenuSelection;
@@ -116,6 +118,9 @@ std::uint8_t MoveMenuBar(ViewerContext& program, const MenuGeometry& g) {
         break;
       case keys::kEnd:
         MoveBar(program, g, kSectionCount);
+        break;
+      case keys::kF1:
+        ShowKeyHelp(program);
         break;
       default:
         break;

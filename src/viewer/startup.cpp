@@ -89,6 +89,9 @@ void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key) {
         case keys::kPgDn:
           if (v.CurrentEntry < total) GoToEntry(program, v.CurrentEntry + 1);
           break;
+        case keys::kF1:
+          ShowKeyHelp(program);
+          break;
         default:
           break;
       }
@@ -97,6 +100,8 @@ void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key) {
     if (v.CommandKey == 'Q') return;
     if (v.CommandKey == 'M') {
       SectionMenu(program);
+    } else if (v.CommandKey == '?') {
+      ShowKeyHelp(program);
     } else if (other_key) {
       other_key(v.CommandKey);
     }

@@ -69,8 +69,8 @@ void StartViewer(ViewerContext& program);
 // StartUp's last part: the plain attribute and the highlight, a cleared screen without a
 // cursor, entry 1 on its page, and the section menu over it.
 void ShowFirstPage(ViewerContext& program);
-// Reads keys until Q: the paging keys move CurrentEntry, M opens the section menu, and
-// every other key that is not extended goes to `other_key`.
+// Reads keys until Q: the paging keys move CurrentEntry, M opens the section menu, F1 and ?
+// the help window, and every other key that is not extended goes to `other_key`.
 void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key);
 // Shows the cursor, puts back the attribute found at start and clears the screen.
 void ShutDown(ViewerContext& program);
@@ -85,5 +85,9 @@ std::string NumberToText(std::int32_t value, int width);
 
 // The section menu over the entry page; Enter or Q jumps to the chosen section.
 void SectionMenu(ViewerContext& program);
+
+// F1 and ?: the help window with every key over rows 2..25 until any key, which does
+// nothing else; the screen comes back as it was.
+void ShowKeyHelp(ViewerContext& program);
 
 }  // namespace quillory

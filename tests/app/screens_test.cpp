@@ -164,7 +164,7 @@ TEST(WholeScreen, InformationBoxOverTheEntry) {
       "          │                                                         │",
       "          │                 Keys (any key closes this box):         │",
       "          │                     Down/PgDn next, Up/PgUp previous    │",
-      "          │                     Home first, End last                │",
+      "          │                     Home first, End last, F1 help       │",
       "          │                     M menu, G go to, F find, R repeat   │",
       "          │                                                         │",
       "          │                     P print, T to file, Q quit          │",
@@ -180,6 +180,40 @@ TEST(WholeScreen, InformationBoxOverTheEntry) {
   for (int row = 6; row <= 19; ++row) attrs[row - 1] = Runs({{9, 'n'}, {61, 'w'}, {10, 'n'}});
   EXPECT_TRUE(
       ScreenIs(run.d.screen(), rows, attrs, {{'n', 0x07}, {'b', 0x70}, {'t', 0x03}, {'w', 0x1F}}));
+}
+
+TEST(WholeScreen, HelpWindowOverTheEntry) {
+  // Rows 2..25 only, so that a terminal of 24 rows, which leaves out row 1, shows it whole.
+  Session run([](ScriptedPlatform& p) { p.Key(kEsc).Extended(kDown).Extended(keys::kF1); });
+  const std::vector<std::string> rows = {
+      kTopBar,
+      " ┌──────────────────── Keys - any key closes this window ─────────────────────┐ ",
+      " │                                                                            │ ",
+      " │ Keys in the reader:                    In the section menu:                │ ",
+      " │ Down, PgDn next entry (no wrap-around) Up, Down   move the bar (it wraps)  │ ",
+      " │ Up, PgUp   previous entry              Home, End  first / last section     │ ",
+      " │ Home       first entry                 Enter, Q   jump to that section     │ ",
+      " │ End        last entry                  Esc        close without a jump     │ ",
+      " │ M          section menu                F1, ?      help on the keys         │ ",
+      " │ G          go to an entry by number                                        │ ",
+      " │ F          find a text                 In the input fields:                │ ",
+      " │ R          repeat the last search      Left, Right  move the cursor        │ ",
+      " │ P          print the entry             Home, End    to the start / end     │ ",
+      " │ T          write the entry to a file   Backspace    delete to the left     │ ",
+      " │ I          information box             Del          delete at the cursor   │ ",
+      " │ F1         help on the keys            Ins          insert / overwrite     │ ",
+      " │ ?          help on the keys            Enter, Up, Down accept the text     │ ",
+      " │ Q          quit                        Esc          cancel, text as before │ ",
+      " │ Ctrl-L     repaint the screen                                              │ ",
+      " │                                        At a one-key question:              │ ",
+      " │ While a search runs:                   G, L   Find: all, or this section   │ ",
+      " │ Esc  stop the search                   Y, N   To file: append, or not      │ ",
+      " │                                        Enter  the answer shown             │ ",
+      " │                                        Esc    cancel the command           │ ",
+      " └────────────────────────────────────────────────────────────────────────────┘ "};
+  std::vector<std::string> attrs(25, Runs({{80, 'w'}}));
+  attrs[0] = Runs({{80, 'b'}});
+  EXPECT_TRUE(ScreenIs(run.d.screen(), rows, attrs, {{'b', 0x70}, {'w', 0x1F}}));
 }
 
 TEST(WholeScreen, GoToFieldOnTheMessageLine) {
