@@ -1,10 +1,11 @@
 // The whole program on the scripted platform, driven by arbitrary keys. Whenever the program
 // waits for a key, polls the keyboard or pauses, the target checks what a user could see:
-// the current entry is in range; at most one window is open; the screen outside that window
-// shows a fresh drawing of the current entry's page. Whenever the command loop waits (no
-// window, the status bar on row 25), the entry's lines are a fresh decode of it, no file is
-// left open, and every file written since holds exactly the entry's output block appended
-// to what it held; every print job is that block. The program may end only through a Q read
+// the current entry is in range; at most one window is open, or the help window over the
+// section menu; the screen outside the open windows shows a fresh drawing of the current
+// entry's page. Whenever the command loop waits (no window, the status bar on row 25), the
+// entry's lines are a fresh decode of it, no file is left open, and every file written since
+// holds exactly the entry's output block appended to what it held; every print job is that
+// block. The program may end only through a Q read
 // by the command loop, with exit code 0.
 //
 // Input layout:
@@ -180,7 +181,12 @@ class Checker {
   }
 
   void CheckWindows() {
-    if (program_.console.windows.WindowCount > 1) {
+    // F1 and ? open the help window (rows 2..25, all columns) over the section menu too.
+    const WindowState& windows = program_.console.windows;
+    const WindowRecord& top = windows.WindowStack[1];
+    const bool help_over_menu = windows.WindowCount == 2 && top.left == 1 && top.top == 2 &&
+                                top.right == Screen::kColumns && top.bottom == Screen::kRows;
+    if (windows.WindowCount > 1 && !help_over_menu) {
       Fail("more than one window open", platform_.screen());
     }
   }
@@ -229,13 +235,19 @@ class Checker {
     checked_entry_ = program_.viewer.CurrentEntry;
     checked_windows_ = program_.console.windows.WindowCount;
     const WindowState& windows = program_.console.windows;
-    const WindowRecord* window = windows.WindowCount == 1 ? &windows.WindowStack[0] : nullptr;
+    auto in_a_window = [&](int column, int row) {
+      for (int w = 0; w < windows.WindowCount; ++w) {
+        const WindowRecord& window = windows.WindowStack[static_cast<std::size_t>(w)];
+        if (column >= window.left && column <= window.right && row >= window.top &&
+            row <= window.bottom) {
+          return true;
+        }
+      }
+      return false;
+    };
     for (int row = 1; row <= 24; ++row) {
       for (int column = 1; column <= Screen::kColumns; ++column) {
-        if (window != nullptr && column >= window->left && column <= window->right &&
-            row >= window->top && row <= window->bottom) {
-          continue;
-        }
+        if (in_a_window(column, row)) continue;
         if (screen.at(column, row).ch != fresh_.screen().at(column, row).ch) {
           Fail("the page differs from a fresh drawing of the current entry", screen);
         }
