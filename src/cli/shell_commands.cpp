@@ -68,7 +68,9 @@ std::string HelpText(const CorpusState& corpus) {
          "Without options, the full-screen reader of " +
          total +
          " quotations opens on the\n"
-         "terminal; -B (or -b) leaves out the frame around the entry.\n"
+         "terminal; -B (or -b) leaves out the frame around the entry. The texts of\n"
+         "sections 3, 5, 7 and 9 are Quillory's own; the others come from Debian's\n"
+         "fortune files.\n"
          "\n"
          "These print on standard output and need no terminal:\n"
          "  --entry N      entry N, 1.." +
@@ -114,7 +116,11 @@ std::string VersionText(const CorpusState& corpus) {
          "There is NO WARRANTY, to the extent permitted by law.\n"
          "\n"
          "The collection holds " +
-         std::to_string(corpus.TotalEntries) + " entries.\n";
+         std::to_string(corpus.TotalEntries) +
+         " entries. The texts of sections 3, 5, 7 and 9 are\n"
+         "Quillory's own, under the same licence; the others come from Debian's\n"
+         "fortune files (the fortunes and fortunes-min packages), under their BSD\n"
+         "licence.\n";
 }
 
 std::string SectionsText(const CorpusState& corpus) {

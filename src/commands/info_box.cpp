@@ -14,7 +14,7 @@ namespace {
 // up to 40 and the key lines (from the key-help table) at column 33 up to 36.
 constexpr std::string_view kInfoTitle =
     "Quillory " QUILLORY_VERSION " - quotations, aphorisms and definitions";
-constexpr std::string_view kInfoSource = "from fortune cookie files in Debian's fortunes packages";
+constexpr std::string_view kInfoSource = "Debian's fortune files; sections 3, 5, 7 and 9 our own";
 constexpr std::string_view kInfoKeysHeading = "Keys (any key closes this box):";
 constexpr std::array<int, kInfoKeyLines> kInfoKeyRows = {13, 14, 15, 17};
 

@@ -8,7 +8,7 @@ namespace quillory {
 namespace {
 
 constexpr std::string_view kMenuTitle = "- Quillory (" QUILLORY_VERSION ") -";
-constexpr std::string_view kCreditLine = "Texts from Debian's fortune cookie files";
+constexpr std::string_view kCreditLine = "Debian's fortunes; 3, 5, 7, 9 our own";
 static_assert(kCreditLine.size() <= 40);
 
 // The colour scheme and the highlight for found text, by display kind.

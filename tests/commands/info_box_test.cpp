@@ -77,7 +77,7 @@ TEST_P(InfoBoxTest, ShowsTheBoxThenRestoresTheScreen) {
       BoxRow(12, ""),
       Centred("Quillory 1.0 - quotations, aphorisms and definitions"),
       BoxRow(12, ""),
-      Centred("from fortune cookie files in Debian's fortunes packages"),
+      Centred("Debian's fortune files; sections 3, 5, 7 and 9 our own"),
       BoxRow(12, ""),
       BoxRow(29, "Keys (any key closes this box):"),
       BoxRow(33, "Down/PgDn next, Up/PgUp previous"),
