@@ -44,16 +44,29 @@ check() {
 }
 ready() { "$probe" ready >/dev/null; }
 not_ready() { ! "$probe" ready >/dev/null; }
-# not_ready_within SECONDS: the probe answers "not ready" before SECONDS have passed.
-not_ready_within() {
-  timeout "$1" "$probe" ready >/dev/null
-  test $? = 1
+# answer_within SECONDS WANT PROBE-ARGUMENT...: the probe answers WANT ("not ready",
+# "refused") and says that the printer's call took less than SECONDS. The time is the
+# probe's own, from the call: starting a process on a loaded machine may take a second of
+# its own, which is no part of the time from the key in the reader. A probe that hangs is
+# stopped well after any deadline and fails.
+answer_within() {
+  local seconds=$1 want=$2 answer status
+  shift 2
+  answer=$(timeout 10 "$probe" "$@")
+  status=$?
+  [[ $status == 1 && $answer =~ ^(.*)\ in\ ([0-9]+)\ ms$ && ${BASH_REMATCH[1]} == "$want" ]] || {
+    echo "  the probe said \"$answer\" (status $status), not \"$want\" (status 1)" >&2
+    return 1
+  }
+  awk -v ms="${BASH_REMATCH[2]}" -v limit="$seconds" 'BEGIN { exit !(ms < limit * 1000) }' || {
+    echo "  $want after ${BASH_REMATCH[2]} ms, not within $seconds s" >&2
+    return 1
+  }
 }
-# refused_within SECONDS: the job is refused before SECONDS have passed.
-refused_within() {
-  timeout "$1" "$probe" print refused "$block" >/dev/null
-  test $? = 1
-}
+# not_ready_within SECONDS: the probe answers "not ready" within SECONDS.
+not_ready_within() { answer_within "$1" "not ready" ready; }
+# refused_within SECONDS: the job is refused within SECONDS.
+refused_within() { answer_within "$1" refused print refused "$block"; }
 # nothing_more_since COUNT: the server is idle and the printer still holds COUNT jobs.
 nothing_more_since() {
   cupsd_queue_idle 20 && sleep 0.5 && test "$(cupsd_job_count)" = "$1"
@@ -212,6 +225,9 @@ scenario_frozen() {
   check "a frozen server: not ready within 3 s" not_ready_within 3
   check "a frozen server: the job refused within 3 s" refused_within 3
   kill -CONT "$CUPSD_PID"
+  # The thawed server first works through the requests it took in while frozen; the ready
+  # test's own deadline is not for that.
+  cupsd_poll 50 lpstat -r >/dev/null 2>&1
   check "the server thawed: ready again" ready
 }
 

@@ -4,10 +4,14 @@
 //   cups_probe [--library NAME] print TITLE FILE  sends FILE's bytes as one job; exit 0 if taken
 //   cups_probe set-reasons QUEUE REASON..         sets QUEUE's printer-state-reasons on the server
 //
-// --library gives the printer another libcups file to load. SIGPIPE is ignored, as the
-// reader has it. Anything else, or a failure outside the printer code, exits with 2.
+// ready and print say what came ("ready", "not ready", "sent", "refused") and how long the
+// printer's call took, as "not ready in 912 ms": the time from the key in the reader, which
+// the start of this process (slow on a loaded machine) is no part of. --library gives the
+// printer another libcups file to load. SIGPIPE is ignored, as the reader has it. Anything
+// else, or a failure outside the printer code, exits with 2.
 #include <cups/cups.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +43,13 @@ int SetReasons(const char* queue, const std::vector<const char*>& reasons) {
   return 0;
 }
 
+// Prints `what` and the milliseconds since `start`.
+void Report(const char* what, std::chrono::steady_clock::time_point start) {
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::printf("%s in %lld ms\n", what, static_cast<long long>(took.count()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,16 +62,18 @@ int main(int argc, char** argv) {
   }
   quillory::CupsPrinter printer(library);
   if (args.size() == 1 && args[0] == "ready") {
+    const auto start = std::chrono::steady_clock::now();
     bool ready = printer.Ready();
-    std::puts(ready ? "ready" : "not ready");
+    Report(ready ? "ready" : "not ready", start);
     return ready ? 0 : 1;
   }
   if (args.size() == 3 && args[0] == "print") {
     std::ifstream in(args[2], std::ios::binary);
     if (!in) return 2;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = std::chrono::steady_clock::now();
     bool sent = printer.PrintJob(args[1], bytes);
-    std::puts(sent ? "sent" : "refused");
+    Report(sent ? "sent" : "refused", start);
     return sent ? 0 : 1;
   }
   if (args.size() >= 3 && args[0] == "set-reasons") {
