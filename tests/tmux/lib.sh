@@ -75,7 +75,7 @@ tmux_start() {
     TMUX_LIB_SOCKET=$(mktemp -u "/tmp/quillory-tmux.XXXXXX") || exit 1
   fi
   # The wrapper notes the terminal modes before and after, the command's process id (the
-  # inner shell execs it) and its exit status, prints a line and keeps the pane open (a dead
+  # inner shell execs it), the moment it ended (microseconds) and its exit status, prints a line and keeps the pane open (a dead
   # pane hides the cursor). It runs the command as a job of its own, as an interactive shell
   # would, so that Ctrl-Z can stop it; tmux_resume brings it back, as "fg" would.
   cat >"$TMUX_LIB_RUN_DIR/run.sh" <<'EOF'
@@ -84,6 +84,7 @@ set -m
 stty -g >"$dir/stty.before" 2>/dev/null
 sh -c 'echo $$ >"$0"; exec "$@"' "$dir/pid" "$@"
 rc=$?
+printf '%s\n' "${EPOCHREALTIME/[.,]/}" >"$dir/ended"
 while [[ -n $(jobs -sp) ]]; do
   stty -g >"$dir/stty.stopped" 2>/dev/null
   : >"$dir/stopped"
@@ -91,6 +92,7 @@ while [[ -n $(jobs -sp) ]]; do
   rm -f "$dir/resume" "$dir/stopped"
   fg >/dev/null
   rc=$?
+  printf '%s\n' "${EPOCHREALTIME/[.,]/}" >"$dir/ended"
 done
 stty -g >"$dir/stty.after" 2>/dev/null
 echo "$rc" >"$dir/status.part" && mv "$dir/status.part" "$dir/status"
@@ -268,6 +270,22 @@ tmux_wait_exit() {
   fi
   echo timeout
   return 1
+}
+
+# tmux_clock_ms NAME: sets NAME to the wall clock's milliseconds, read without starting a
+# process (date would add its own start, which a loaded machine stretches, to every span).
+tmux_clock_ms() { printf -v "$1" '%d' $((${EPOCHREALTIME/[.,]/} / 1000)); }
+
+# tmux_ended_ms NAME: sets NAME to the wall clock's milliseconds when the command ended, as
+# the wrapper saw it (after tmux_wait_exit), so that a span to the end leaves out how long
+# the wrapper and the poll took to report it; to the time now while it has not ended.
+tmux_ended_ms() {
+  local us
+  if [[ -f $TMUX_LIB_RUN_DIR/status ]] && read -r us <"$TMUX_LIB_RUN_DIR/ended"; then
+    printf -v "$1" '%d' $((us / 1000))
+  else
+    tmux_clock_ms "$1"
+  fi
 }
 
 # tmux_start_past_menu [tmux_start options] -- QUILLORY [ARG]...: starts the reader, waits for

@@ -14,7 +14,6 @@ source "$here/../support/cupsd.sh"
 cupsd_setup
 
 not_ready="Printer not ready.  Press Esc."
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # jobs_left: how many jobs the server holds that are not completed (a cancelled one is).
 jobs_left() { lpstat -o "$CUPSD_QUEUE" 2>/dev/null | wc -l; }
 
@@ -35,10 +34,11 @@ for row in "${stalls[@]}"; do
   }
   tmux_start_past_menu -e "CUPS_SERVER=$CUPSD_STALL_SOCKET" \
     -e "CUPS_SERVERROOT=$CUPS_SERVERROOT" -- "$quillory"
-  start=$(now_ms)
+  tmux_clock_ms start
   tmux_send p
   tmux_wait_for "$not_ready" 10
-  elapsed=$(($(now_ms) - start))
+  tmux_clock_ms now
+  elapsed=$((now - start))
   check_true "$what: \"Printer not ready\" within 3 s (took $elapsed ms)" test "$elapsed" -lt 3000
   tmux_send Escape
   tmux_wait_for "Num: 1 " || continue
@@ -49,10 +49,11 @@ for row in "${stalls[@]}"; do
   pid=$(tmux_pid)
   tmux_send p
   sleep 0.3
-  start=$(now_ms)
+  tmux_clock_ms start
   tmux_send C-c
   check "$what: Ctrl-C while waiting ends the reader" 130 "$(tmux_wait_exit)"
-  elapsed=$(($(now_ms) - start))
+  tmux_ended_ms ended
+  elapsed=$((ended - start))
   check_true "$what: Ctrl-C ended it at once (took $elapsed ms)" test "$elapsed" -lt 1000
   check_true "$what: Ctrl-C left none of its processes" \
     tmux_poll 2 eval "! pgrep -g $pid >/dev/null"

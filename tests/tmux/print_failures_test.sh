@@ -12,7 +12,6 @@ source "$here/../support/cupsd.sh"
 cupsd_setup
 
 not_ready="Printer not ready.  Press Esc."
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # start_reader SERVER: the reader past its menu, printing through SERVER.
 start_reader() {
@@ -20,13 +19,14 @@ start_reader() {
 }
 
 test_frozen_server() {
-  local start elapsed
+  local start now ended elapsed
   start_reader "$CUPS_SERVER"
   kill -STOP "$CUPSD_PID"
-  start=$(now_ms)
+  tmux_clock_ms start
   tmux_send p
   tmux_wait_for "$not_ready" 10
-  elapsed=$(($(now_ms) - start))
+  tmux_clock_ms now
+  elapsed=$((now - start))
   check_true "frozen server: \"Printer not ready\" within 3 s (took $elapsed ms)" \
     test "$elapsed" -lt 3000
   tmux_send Escape
@@ -35,10 +35,11 @@ test_frozen_server() {
 
   tmux_send p
   sleep 0.3
-  start=$(now_ms)
+  tmux_clock_ms start
   tmux_send C-c
   check "Ctrl-C while waiting for the server: exit status" 130 "$(tmux_wait_exit)"
-  elapsed=$(($(now_ms) - start))
+  tmux_ended_ms ended
+  elapsed=$((ended - start))
   kill -CONT "$CUPSD_PID"
   check_true "Ctrl-C while waiting: ended at once (took $elapsed ms)" test "$elapsed" -lt 1000
   check "Ctrl-C while waiting: alternate screen left" 0 "$(tmux_format '#{alternate_on}')"
