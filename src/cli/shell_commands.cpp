@@ -325,17 +325,17 @@ int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
   return kExitTrouble;
 }
 
-bool WriteAll(int fd, std::string_view bytes, int& error) {
+// Writes all of `bytes` to `fd`: 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      error = errno;
-      return false;
+      return errno;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return 0;
 }
 
 // An index 0..count - 1 (count >= 1) from `engine`. mt19937_64 gives the same numbers
@@ -483,20 +483,18 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
     if (errno != 0 || *end != '\0') {
       err += std::string("quillory: invalid QUILLORY_NOW '") + fixed +
              "' - must be seconds since 1970\n";
-      int error = 0;
-      WriteAll(STDERR_FILENO, err, error);
+      WriteAll(STDERR_FILENO, err);
       return kExitTrouble;
     }
     now = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
   }
   int status = RunShellCommand(command_line, data, now, out, err);
-  int error = 0;
-  if (!WriteAll(STDOUT_FILENO, out, error)) {
+  if (const int error = WriteAll(STDOUT_FILENO, out); error != 0) {
     if (error == EPIPE) return 128 + SIGPIPE;
     err += std::string("quillory: write error: ") + std::strerror(error) + "\n";
     status = kExitTrouble;
   }
-  WriteAll(STDERR_FILENO, err, error);
+  WriteAll(STDERR_FILENO, err);
   return status;
 }
 
