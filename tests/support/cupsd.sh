@@ -274,7 +274,8 @@ cupsd_cleanup() {
 cupsd_start_dying_proxy() {
   CUPSD_PROXY_SOCKET=$CUPSD_DIR/run/proxy.sock
   rm -f "$CUPSD_PROXY_SOCKET"
-  cupsd_spawn python3 "$CUPSD_SUPPORT_DIR/dying_cups_proxy.py" "$CUPSD_PROXY_SOCKET" \
+  # -B: the module both go-betweens import leaves no compiled copy in the source tree.
+  cupsd_spawn python3 -B "$CUPSD_SUPPORT_DIR/dying_cups_proxy.py" "$CUPSD_PROXY_SOCKET" \
     "$CUPSD_DIR/run/cups.sock" "$1"
   CUPSD_PROXY_PID=$!
   cupsd_poll 50 test -S "$CUPSD_PROXY_SOCKET"
@@ -288,7 +289,7 @@ cupsd_start_dying_proxy() {
 cupsd_start_stalling_proxy() {
   CUPSD_STALL_SOCKET=$CUPSD_DIR/run/stall.sock
   rm -f "$CUPSD_STALL_SOCKET"
-  cupsd_spawn python3 "$CUPSD_SUPPORT_DIR/stalling_cups_proxy.py" \
+  cupsd_spawn python3 -B "$CUPSD_SUPPORT_DIR/stalling_cups_proxy.py" \
     "$CUPSD_STALL_SOCKET" "$CUPSD_DIR/run/cups.sock" "$1" "$2"
   CUPSD_STALL_PID=$!
   cupsd_poll 50 test -S "$CUPSD_STALL_SOCKET"

@@ -10,12 +10,10 @@ document (a whole Send-Document request after the job was created, taken in and 
 unanswered) or data (part way through the document, which the real server gets the start
 of).
 """
-import os, re, selectors, socket, sys
+import os, selectors, socket, sys
+from cups_relay import CREATE_JOB, REQUEST, SEND_DOCUMENT, accept_pair
 listen_path, server_path, cut = sys.argv[1], sys.argv[2], sys.argv[3]
-operation = {"create": 5, "document": 6, "data": 6}[cut]
-# An IPP request body (version 1.1, 2.0 or 2.1, then the operation) after the HTTP headers,
-# past the size line of a chunked body.
-request = re.compile(rb"\r\n\r\n(?:[0-9a-fA-F]+\r\n)?[\x01\x02][\x00\x01\x02]\x00(.)", re.S)
+operation = {"create": CREATE_JOB, "document": SEND_DOCUMENT, "data": SEND_DOCUMENT}[cut]
 listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 listener.bind(listen_path)
 listener.listen(8)
@@ -31,13 +29,7 @@ while True:
     for key, _ in selector.select():
         sock = key.fileobj
         if sock is listener:
-            client = listener.accept()[0]
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            server.connect(server_path)
-            peers[client], peers[server] = server, client
-            sent[client] = b""
-            for s in (client, server):
-                selector.register(s, selectors.EVENT_READ)
+            sent[accept_pair(listener, server_path, selector, peers)] = b""
             continue
         data = sock.recv(65536)
         if sock in swallowing:
@@ -49,7 +41,7 @@ while True:
         if sock in sent and data:
             before = len(sent[sock])
             sent[sock] += data
-            for match in request.finditer(sent[sock], max(0, before - 16)):
+            for match in REQUEST.finditer(sent[sock], max(0, before - 16)):
                 if match.group(1)[0] == operation:
                     if cut == "data":
                         # The request headers and a little of the document, then nothing.

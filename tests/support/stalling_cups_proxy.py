@@ -15,18 +15,16 @@ Other connections are relayed as before, so the server still answers a new one. 
 ends when the process that started it does.
 """
 import os
-import re
 import selectors
 import socket
 import sys
 import time
 
+from cups_relay import CREATE_JOB, REQUEST, SEND_DOCUMENT, accept_pair
+
 listen_path, server_path, how, start_at = sys.argv[1:5]
 interval = float(sys.argv[5]) if len(sys.argv) > 5 else 0.5
-operation = {"start": None, "create": 5, "document": 6}[start_at]
-# An IPP request body (version 1.1, 2.0 or 2.1, then the operation) after the HTTP headers,
-# past the size line of a chunked body.
-request = re.compile(rb"\r\n\r\n(?:[0-9a-fA-F]+\r\n)?[\x01\x02][\x00\x01\x02]\x00(.)", re.S)
+operation = {"start": None, "create": CREATE_JOB, "document": SEND_DOCUMENT}[start_at]
 
 
 def chunk(data):
@@ -95,13 +93,7 @@ while os.getppid() == owner:
     for key, _ in selector.select(max(0.0, timeout)):
         sock = key.fileobj
         if sock is listener:
-            client = listener.accept()[0]
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            server.connect(server_path)
-            peers[client], peers[server] = server, client
-            clients[client] = b""
-            for s in (client, server):
-                selector.register(s, selectors.EVENT_READ)
+            clients[accept_pair(listener, server_path, selector, peers)] = b""
             continue
         try:
             data = sock.recv(65536)
@@ -123,7 +115,7 @@ while os.getppid() == owner:
                 hit = True
             else:
                 hit = any(m.group(1)[0] == operation
-                          for m in request.finditer(clients[sock], max(0, before - 16)))
+                          for m in REQUEST.finditer(clients[sock], max(0, before - 16)))
             if hit:
                 stall(sock)
                 if how == "drip":
