@@ -80,7 +80,8 @@ ChildAnswer AnswerBefore(Clock::time_point deadline, const std::function<void(in
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return answer;
   // No signal is taken until the child has given up the program's handlers, which would
-  // give the terminal back a second time.
+  // give the terminal back a second time, and curses', which would redraw the screen on
+  // Ctrl-Z or a resize as it was when the child began.
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
@@ -89,7 +90,7 @@ ChildAnswer AnswerBefore(Clock::time_point deadline, const std::function<void(in
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_fds[0]);
-    RemoveSignalHandlers();
+    DefaultSignalHandlersInChild();
     signal(SIGPIPE, SIG_IGN);  // a server gone shows as a failed write
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(1);

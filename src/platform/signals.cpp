@@ -122,6 +122,19 @@ void RemoveSignalHandlers() {
   signal_state.have_modes = 0;
 }
 
+void DefaultSignalHandlersInChild() {
+  RemoveSignalHandlers();
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) != 0) continue;
+    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) continue;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal_number, &fallback, nullptr);
+  }
+}
+
 StopNotedOnly::StopNotedOnly() {
   signal_state.stop_noted_only = 1;
 }

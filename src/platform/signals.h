@@ -30,6 +30,11 @@ void SetTerminalReset(std::string_view reset);
 // forgets the reset string and the saved modes.
 void RemoveSignalHandlers();
 
+// For a child process that only does a job of its own: RemoveSignalHandlers, then every
+// signal still caught (curses' Ctrl-Z and resize handlers, which redraw the screen, or a
+// library's) back to its default action; ignored signals stay ignored.
+void DefaultSignalHandlersInChild();
+
 // While an object of this type lives, SIGINT, SIGTERM and SIGHUP are only noted (see
 // StopSignal) instead of ending the program: for waits whose caller checks the note.
 class StopNotedOnly {

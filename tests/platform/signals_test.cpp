@@ -204,5 +204,43 @@ TEST(SignalsTest, RemovingTheHandlersGivesBackTheDefaultActions) {
   }
 }
 
+void Caught(int) {}
+
+// A child that speaks to the print server keeps no handler of the program's or of curses'
+// (whose Ctrl-Z handler would write the screen it began with), and what was ignored stays so.
+TEST(SignalsTest, AChildGetsTheDefaultActionForEveryCaughtSignal) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // What the test's own parent left ignored stays ignored too.
+    bool ignored[NSIG] = {};
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      struct sigaction before {};
+      ignored[signal_number] =
+          sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
+    }
+    ignored[SIGTTOU] = true;
+    const int terminal = open("/dev/null", O_RDWR);
+    InstallSignalHandlers(terminal, terminal);
+    struct sigaction action {};
+    action.sa_handler = Caught;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : {SIGTSTP, SIGWINCH, SIGCONT})
+      sigaction(signal_number, &action, nullptr);
+    signal(SIGTTOU, SIG_IGN);
+    DefaultSignalHandlersInChild();
+    int wrong = 0;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      struct sigaction now {};
+      if (sigaction(signal_number, nullptr, &now) != 0) continue;
+      if (now.sa_handler != (ignored[signal_number] ? SIG_IGN : SIG_DFL)) wrong = signal_number;
+    }
+    _exit(wrong);  // the last signal whose action is not as it should be, or 0
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the signal left with another action";
+}
+
 }  // namespace
 }  // namespace quillory
