@@ -34,9 +34,9 @@ std::string Word(int n) {
   return w;
 }
 
-// Texts enough for every section, with some to spare: themed ones scored for their theme,
-// definitions and one-liners.
-std::vector<Candidate> Pool() {
+// Texts enough for every section, with some to spare (`love` love texts, where section 4
+// takes 151): themed ones scored for their theme, definitions and one-liners.
+std::vector<Candidate> Pool(int love = 200) {
   std::vector<Candidate> pool;
   int n = 0;
   auto add = [&](const std::string& file, int count, int theme) {
@@ -47,7 +47,7 @@ std::vector<Candidate> Pool() {
     }
   };
   add("marriage", 320, kMarriage);
-  add("love", 200, kLove);
+  add("love", love, kLove);
   add("men-women", 320, kMenWomen);
   for (int i = 0; i < 400; ++i, ++n) {
     pool.push_back(Text("definitions", i + 1, {Word(n) + ", n.:", "\tA thing " + Word(n) + "."}));
@@ -134,6 +134,19 @@ TEST(Select, AppliesDecisionsBeforeTheRules) {
   EXPECT_EQ(selection.decided[10].met, 1);
   EXPECT_EQ(selection.decided[10].kept, 0);
   EXPECT_EQ(selection.decided[8].unmatched, 1);
+}
+
+// The build compares its choice with what the rules alone would take; where the rules
+// alone fall short of a section, the texts kept for it still fill it.
+TEST(Select, KeptTextsFillASectionTheRulesAloneCannot) {
+  std::vector<Candidate> pool = Pool(150);
+  const Candidate& one_liner = pool.back();
+  const Decisions decisions = {{DecisionKey(one_liner.key), {true, 4, -1}}};
+  const Selection selection = Select(pool, Own(), decisions);
+  ASSERT_EQ(selection.sections[4].size(), 151u);
+  EXPECT_EQ(selection.sections[4].front(), &one_liner);
+  EXPECT_EQ(selection.decided[4].kept_rules_passed, 1);
+  EXPECT_EQ(selection.decided[4].by_rules, 150);
 }
 
 TEST(MakeReviewLists, ThePicksAndAboutFortyPercentMoreEachTextOnce) {

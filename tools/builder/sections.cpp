@@ -167,38 +167,65 @@ std::vector<Candidate*> TakeUnderSizeCap(const std::vector<Candidate*>& ranked, 
   return cap ? TakeUnderCap(ranked, *cap, count + margin) : std::vector<Candidate*>{};
 }
 
-// The section's picks in rank order and `margin` more behind them; fails when the pool
-// cannot give the picks.
-std::vector<Candidate*> Choose(std::vector<Candidate>& candidates, const DecidedTexts& decided,
-                               const SectionRule& rule, std::size_t margin, SectionPool& figures) {
+// What Choose gives: the section's picks in rank order and the margin behind them, as many
+// as its pool gives, and that pool's figures.
+struct Choice {
+  std::vector<Candidate*> texts;
+  SectionPool pool;
+};
+
+Choice Choose(std::vector<Candidate>& candidates, const DecidedTexts& decided,
+              const SectionRule& rule, std::size_t margin) {
   const std::size_t count = SectionSize(rule.section);
   const RankedPool pool = PoolInRankOrder(candidates, decided, rule);
   const std::vector<Candidate*>& ranked = pool.ranked;
   // Texts a reader kept fill the section alone when they can, even if they are longer on
   // average than the rules would choose: a text read and kept beats one nobody has read.
   const std::vector<Candidate*> kept(ranked.begin(), ranked.begin() + pool.kept);
-  std::vector<Candidate*> chosen = TakeUnderSizeCap(kept, count, margin, rule.target_mean);
-  if (chosen.size() < count) chosen = TakeUnderSizeCap(ranked, count, margin, rule.target_mean);
-  if (chosen.size() < count) {
-    Fail("section " + std::to_string(rule.section) + " (\"" +
-         std::string(kSectionTitleTexts[rule.section - 1]) + "\") needs " + std::to_string(count) +
-         " entries but the fortune files give only " + std::to_string(chosen.size()) + " of " +
-         std::to_string(ranked.size()) + " candidates that fit its rule or were kept for it");
+  Choice choice{TakeUnderSizeCap(kept, count, margin, rule.target_mean),
+                {static_cast<int>(ranked.size()), static_cast<int>(ranked.size() - count)}};
+  if (choice.texts.size() < count) {
+    choice.texts = TakeUnderSizeCap(ranked, count, margin, rule.target_mean);
   }
-  figures = {static_cast<int>(ranked.size()), static_cast<int>(ranked.size() - count)};
-  return chosen;
+  return choice;
 }
 
-// The sections the fortune files fill, in kFortuneSectionOrder; the chosen texts are taken.
-std::array<std::vector<Candidate*>, kSectionCount + 1> FillFromFortunes(
-    std::vector<Candidate>& candidates, const DecidedTexts& decided,
-    std::array<SectionPool, kSectionCount + 1>& pools) {
-  std::array<std::vector<Candidate*>, kSectionCount + 1> sections;
-  for (const SectionRule& rule : kSectionRules) {
-    sections[rule.section] = Choose(candidates, decided, rule, 0, pools[rule.section]);
-    for (Candidate* c : sections[rule.section]) c->taken = true;
+// The texts of `choice`, which the build needs whole: it stops when the pool could not give
+// the section's picks.
+const std::vector<Candidate*>& Whole(const Choice& choice, const SectionRule& rule) {
+  const std::size_t count = SectionSize(rule.section);
+  if (choice.texts.size() < count) {
+    Fail("section " + std::to_string(rule.section) + " (\"" +
+         std::string(kSectionTitleTexts[rule.section - 1]) + "\") needs " + std::to_string(count) +
+         " entries but the fortune files give only " + std::to_string(choice.texts.size()) +
+         " of " + std::to_string(choice.pool.candidates) +
+         " candidates that fit its rule or were kept for it");
   }
-  return sections;
+  return choice.texts;
+}
+
+// Whether FillFromFortunes must fill every section or, for a comparison only, takes what
+// the rules give.
+enum class Fill { kWhole, kAsFarAsTheyGo };
+
+// The sections the fortune files fill, in kFortuneSectionOrder, and their pools' figures;
+// the chosen texts are taken.
+struct FortuneSections {
+  std::array<std::vector<Candidate*>, kSectionCount + 1> sections;
+  std::array<SectionPool, kSectionCount + 1> pools;
+};
+
+FortuneSections FillFromFortunes(std::vector<Candidate>& candidates, const DecidedTexts& decided,
+                                 Fill fill) {
+  FortuneSections filled;
+  for (const SectionRule& rule : kSectionRules) {
+    Choice choice = Choose(candidates, decided, rule, 0);
+    filled.sections[rule.section] =
+        fill == Fill::kWhole ? Whole(choice, rule) : std::move(choice.texts);
+    filled.pools[rule.section] = choice.pool;
+    for (Candidate* c : filled.sections[rule.section]) c->taken = true;
+  }
+  return filled;
 }
 
 // Counts what the decisions did, against the sections the rules alone would have filled.
@@ -257,20 +284,21 @@ Selection Select(std::vector<Candidate>& candidates, const OwnTexts& own,
     const auto it = decisions.find(DecisionKey(candidates[i].key));
     if (it != decisions.end()) decided[i] = &it->second;
   }
-  // What the rules alone would choose, for the log; then the choice itself.
+  // What the rules alone would choose, for the log, as far as they go: the decisions may
+  // keep texts without which the rules could not fill a section. Then the choice itself.
   std::vector<int> by_rules_alone(candidates.size(), 0);
   if (!decisions.empty()) {
-    std::array<SectionPool, kSectionCount + 1> pools;
-    const auto sections =
-        FillFromFortunes(candidates, DecidedTexts(candidates.size(), nullptr), pools);
+    const FortuneSections by_rules = FillFromFortunes(
+        candidates, DecidedTexts(candidates.size(), nullptr), Fill::kAsFarAsTheyGo);
     for (int s : kFortuneSectionOrder) {
-      for (const Candidate* c : sections[s]) by_rules_alone[c - candidates.data()] = s;
+      for (const Candidate* c : by_rules.sections[s]) by_rules_alone[c - candidates.data()] = s;
     }
     for (Candidate& c : candidates) c.taken = false;
   }
-  const auto sections = FillFromFortunes(candidates, decided, selection.pools);
+  const FortuneSections filled = FillFromFortunes(candidates, decided, Fill::kWhole);
+  selection.pools = filled.pools;
   for (int s : kFortuneSectionOrder) {
-    std::vector<Candidate*> chosen = sections[s];
+    std::vector<Candidate*> chosen = filled.sections[s];
     if (s == 10) {
       std::sort(chosen.begin(), chosen.end(),
                 [](const Candidate* a, const Candidate* b) { return DictionaryOrder(*a, *b); });
@@ -297,8 +325,8 @@ ReviewLists MakeReviewLists(std::vector<Candidate>& candidates) {
   const DecidedTexts undecided(candidates.size(), nullptr);
   for (const SectionRule& rule : kSectionRules) {
     const std::size_t margin = (SectionSize(rule.section) * 2 + 4) / 5;
-    SectionPool figures;
-    for (Candidate* c : Choose(candidates, undecided, rule, margin, figures)) {
+    const Choice choice = Choose(candidates, undecided, rule, margin);
+    for (Candidate* c : Whole(choice, rule)) {
       c->taken = true;
       if (rule.kind == Kind::kDictionary) c->lines[0] = WithPartOfSpeech(c->lines);
       lists[rule.section].push_back(c);
