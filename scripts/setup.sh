@@ -15,7 +15,7 @@ packages=(
   tmux                               # whole-program tests in a real terminal
   clang-format                       # the layout check of every C++ file
   cups cups-client                   # a throwaway print server for the printing test
-  python3                            # the stand-in printer (a loopback listener) in that test
+  python3                            # the stand-in printer and the failing servers in that test
   groff-base man-db                  # rendering the manual page with its warnings
   dpkg-dev file                      # dpkg-shlibdeps and file, for cpack's Debian package
   lintian                            # Debian's checks of the built package
