@@ -288,6 +288,17 @@ tmux_ended_ms() {
   fi
 }
 
+# tmux_wait_child [SECONDS]: waits until the command has a child process (the printer's
+# talk with the server, say), so that a key sent next meets it under way; a failed check if
+# none comes.
+tmux_wait_child() {
+  local pid
+  pid=$(tmux_pid)
+  tmux_poll "${1:-5}" pgrep -P "$pid" >/dev/null && return 0
+  fail "the command never started a child process"
+  return 1
+}
+
 # tmux_start_past_menu [tmux_start options] -- QUILLORY [ARG]...: starts the reader, waits for
 # the section menu it opens with and closes it with Esc, so the test begins on entry 1; ends
 # the test when the menu never comes or never goes.

@@ -48,7 +48,8 @@ for row in "${stalls[@]}"; do
 
   pid=$(tmux_pid)
   tmux_send p
-  sleep 0.3
+  # Ctrl-C must come while the reader waits for the server.
+  tmux_wait_child
   tmux_clock_ms start
   tmux_send C-c
   check "$what: Ctrl-C while waiting ends the reader" 130 "$(tmux_wait_exit)"

@@ -34,7 +34,8 @@ test_frozen_server() {
   check "frozen server: the keys work again" "Num: 1" "$(tmux_text 1 25 6)"
 
   tmux_send p
-  sleep 0.3
+  # Ctrl-C must come while the reader waits for the server.
+  tmux_wait_child
   tmux_clock_ms start
   tmux_send C-c
   check "Ctrl-C while waiting for the server: exit status" 130 "$(tmux_wait_exit)"
