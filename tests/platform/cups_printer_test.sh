@@ -221,13 +221,14 @@ while os.getppid() == shell:
 
 # The server frozen (stopped) with the queue ready: no answer comes.
 scenario_frozen() {
-  kill -STOP "$CUPSD_PID"
+  check "the server running: ready" ready
+  check "the server frozen" cupsd_freeze
   check "a frozen server: not ready within 3 s" not_ready_within 3
   check "a frozen server: the job refused within 3 s" refused_within 3
   kill -CONT "$CUPSD_PID"
   # The thawed server first works through the requests it took in while frozen; the ready
   # test's own deadline is not for that.
-  cupsd_poll 50 lpstat -r >/dev/null 2>&1
+  cupsd_poll 50 cupsd_answers
   check "the server thawed: ready again" ready
 }
 

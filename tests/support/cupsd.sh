@@ -57,6 +57,10 @@ cupsd_poll() {
   return 1
 }
 
+# cupsd_answers: true when the server answers a request (lpstat -r ends with 0 either way
+# and only says whether it did).
+cupsd_answers() { [[ $(lpstat -r 2>/dev/null) == "scheduler is running" ]]; }
+
 # cupsd_spawn COMMAND...: runs COMMAND in the background as one process, $! being its pid.
 cupsd_spawn() {
   # Without exec, bash may keep a subshell that runs this shell's EXIT trap when it ends.
@@ -121,7 +125,7 @@ EOF
   export CUPS_SERVER=$d/run/cups.sock
   # Clients read client.conf and lpoptions from here, not from the machine's /etc/cups.
   export CUPS_SERVERROOT=$d
-  cupsd_poll 100 lpstat -r >/dev/null 2>&1 || {
+  cupsd_poll 100 cupsd_answers || {
     cupsd_fail "cupsd did not come up"
     return 1
   }
@@ -250,6 +254,18 @@ cupsd_stop_pid() {
   cupsd_poll 50 eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   return 0
+}
+
+# cupsd_freeze: stops cupsd (SIGSTOP) and waits until the system shows it stopped, so that
+# what follows meets a server that cannot answer; fails, saying how cupsd stands, if it
+# never does.
+cupsd_freeze() {
+  kill -STOP "$CUPSD_PID" || return 1
+  cupsd_stopped() { [[ $(cut -d ' ' -f 3 "/proc/$CUPSD_PID/stat" 2>/dev/null) == [Tt] ]]; }
+  cupsd_poll 50 cupsd_stopped && return 0
+  echo "cupsd.sh: cupsd (process $CUPSD_PID) did not stop:" \
+    "$(ps -o pid=,stat=,args= -p "$CUPSD_PID" 2>&1)" >&2
+  return 1
 }
 
 # cupsd_cleanup: stops the listener and cupsd (which ends its own jobs) and removes the folder.

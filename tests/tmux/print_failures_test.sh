@@ -21,7 +21,7 @@ start_reader() {
 test_frozen_server() {
   local start now ended elapsed
   start_reader "$CUPS_SERVER"
-  kill -STOP "$CUPSD_PID"
+  check_true "frozen server: cupsd stopped" cupsd_freeze
   tmux_clock_ms start
   tmux_send p
   tmux_wait_for "$not_ready" 10
