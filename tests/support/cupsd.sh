@@ -246,12 +246,25 @@ cupsd_reject() { cupsreject "$CUPSD_QUEUE"; }
 # cupsd_accept: makes the queue take new jobs again (cupsaccept).
 cupsd_accept() { cupsaccept "$CUPSD_QUEUE"; }
 
-# cupsd_stop_pid PID: ends PID with TERM, then KILL if it outlives 5 s, and reaps it.
+# cupsd_is_child PID: true while PID is a live child of this shell. Once a child has ended
+# and been reaped, its id may soon belong to some other process on a busy machine, so no
+# signal goes to an id that fails this.
+cupsd_is_child() {
+  local state parent
+  read -r state parent < <(awk '/^State:/ { s = $2 } /^PPid:/ { p = $2 } END { print s, p }' \
+    "/proc/$1/status" 2>/dev/null)
+  [ -n "$parent" ] && [ "$state" != Z ] && { [ "$parent" = "$$" ] || [ "$parent" = "$BASHPID" ]; }
+}
+
+# cupsd_stop_pid PID: ends PID, a child of this shell, with TERM, then KILL if it outlives
+# 5 s, and reaps it.
 cupsd_stop_pid() {
   local pid=$1
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null
-  cupsd_poll 50 eval "! kill -0 $pid 2>/dev/null" || kill -KILL "$pid" 2>/dev/null
+  [ -n "$pid" ] || return 0
+  if cupsd_is_child "$pid"; then
+    kill -TERM "$pid" 2>/dev/null
+    cupsd_poll 50 eval "! cupsd_is_child $pid" || kill -KILL "$pid" 2>/dev/null
+  fi
   wait "$pid" 2>/dev/null
   return 0
 }
