@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,19 @@ struct ShellCase {
   std::string err;
   int status;
 };
+
+// Runs every case on `data` and checks what it prints on each stream and its status.
+void ExpectShellCases(const CorpusData& data, std::span<const ShellCase> cases) {
+  for (const ShellCase& c : cases) {
+    std::string shown;
+    for (std::string_view a : c.arguments) shown += " [" + std::string(a) + "]";
+    SCOPED_TRACE(shown);
+    const Outcome outcome = RunShell(data, c.arguments);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.status, c.status);
+  }
+}
 
 TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
   const FixtureCorpus collection = Collection();
@@ -226,15 +240,7 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
       {{"--help=yes"}, "", Usage("option '--help' doesn't allow an argument"), 2},
       {{"--random=1"}, "", Usage("option '--random' doesn't allow an argument"), 2},
   };
-  for (const ShellCase& c : cases) {
-    std::string shown;
-    for (std::string_view a : c.arguments) shown += " [" + std::string(a) + "]";
-    SCOPED_TRACE(shown);
-    const Outcome outcome = RunShell(collection.data(), c.arguments);
-    EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, c.err);
-    EXPECT_EQ(outcome.status, c.status);
-  }
+  ExpectShellCases(collection.data(), cases);
 }
 
 TEST(ShellCommandTest, HelpOrVersionFirstIgnoresTheRest) {
@@ -301,15 +307,7 @@ TEST(ShellCommandTest, LengthFiltersCountCharactersAndLineEnds) {
        "",
        0},
   };
-  for (const ShellCase& c : cases) {
-    std::string shown;
-    for (std::string_view a : c.arguments) shown += " [" + std::string(a) + "]";
-    SCOPED_TRACE(shown);
-    const Outcome outcome = RunShell(collection.data(), c.arguments);
-    EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, c.err);
-    EXPECT_EQ(outcome.status, c.status);
-  }
+  ExpectShellCases(collection.data(), cases);
 
   // Only the one entry longer than 30 characters comes up, however many seeds.
   for (std::uint64_t seed = 0; seed < 50; ++seed) {
