@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,10 +172,26 @@ GridPlacement PlaceGrid(int lines, int columns) {
   return placement;
 }
 
-std::string TooSmallNotice(int lines, int columns) {
-  return "Please enlarge the terminal to " + std::to_string(Screen::kColumns) + "x" +
-         std::to_string(Screen::kRows - 1) + " (now " + std::to_string(columns) + "x" +
-         std::to_string(lines) + "). Ctrl-C quits.";
+std::vector<std::string> TooSmallNotice(int lines, int columns) {
+  const std::string text = "Please enlarge the terminal to " + std::to_string(Screen::kColumns) +
+                           "x" + std::to_string(Screen::kRows - 1) + " (now " +
+                           std::to_string(columns) + "x" + std::to_string(lines) +
+                           "). Q, Esc or Ctrl-C quits.";
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string> shown;
+  std::size_t start = 0;
+  while (start < text.size() && shown.size() < static_cast<std::size_t>(std::max(lines, 0))) {
+    std::size_t end = std::min(start + width, text.size());
+    if (end < text.size()) {
+      // Break at the last blank that leaves the line within the width, if there is one.
+      const std::size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > start) end = blank;
+    }
+    shown.push_back(text.substr(start, end - start));
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+  return shown;
 }
 
 char AcsLetter(std::uint8_t code) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key_parser.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace quillory {
@@ -82,9 +83,16 @@ struct GridPlacement {
 // Where the grid goes on a terminal of `lines` x `columns`.
 GridPlacement PlaceGrid(int lines, int columns);
 
-// The one-line request shown instead of the grid on a terminal that is too small, with the
-// one way out there is.
-std::string TooSmallNotice(int lines, int columns);
+// The request shown instead of the grid on a terminal of `lines` x `columns` that is too
+// small, with the ways out there are, as the lines to show: wrapped at blanks to the
+// terminal's width (a word wider than that is split), and no more lines than it has rows.
+std::vector<std::string> TooSmallNotice(int lines, int columns);
+
+// True for the key codes that quit the program while that request is shown: q, Q and Esc.
+// A scan code (the second code of an extended key) never counts.
+constexpr bool QuitsAtTooSmallNotice(std::uint8_t code) {
+  return code == 'q' || code == 'Q' || code == keys::kEsc;
+}
 
 // The VT100 line-drawing letter (as ACS_HLINE is 'q') standing in for a code page 437 code,
 // or 0 when there is none and a plain ASCII stand-in has to do.

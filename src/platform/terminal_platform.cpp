@@ -82,6 +82,13 @@ void AppendCapability(std::string& out, const char* name) {
   }
 }
 
+// Whether the running terminal has an alternate screen, which leaving gives back what the
+// terminal showed before the program; without one, what was drawn stays after curses ends.
+bool HasAlternateScreen() {
+  const char* leave = StringCapability("rmcup");
+  return leave != nullptr && leave[0] != '\0';
+}
+
 // Whether the running terminal's description can address the cursor and clear the screen,
 // without which the grid cannot be drawn.
 bool CanDraw() {
@@ -146,6 +153,9 @@ struct TerminalPlatform::Impl {
   int lines = -1;
   int columns = -1;
   GridPlacement placement;
+  bool notice_shown = false;    // the terminal is too small and shows the request instead
+  bool scan_code_next = false;  // the last code read was the first of an extended key's two
+  std::string clear_after;      // what clears the terminal once curses has ended, if needed
   int cursor_visibility = -1;
   Clock::time_point last_render{};
 
@@ -173,7 +183,10 @@ struct TerminalPlatform::Impl {
   // The key parser and the glyph of every code for the locale.
   void BuildGlyphs(std::vector<KeySequence> key_sequences);
   // What the signal handlers write to give the terminal back.
-  static std::string ResetString();
+  std::string ResetString() const;
+  // Ends the program, as a stop signal does, when the key code just read quits the request
+  // to enlarge the terminal that is shown instead of the grid.
+  void QuitAtNotice(std::uint8_t code);
   void Render();
   void DrawRow(int row);
   void SetCursorVisibility(int visibility);
@@ -204,6 +217,10 @@ void TerminalPlatform::Impl::Start() {
   std::vector<KeySequence> key_sequences = SetModes();
   ChooseColours();
   BuildGlyphs(std::move(key_sequences));
+  // Without an alternate screen the page and its bars would stay and the shell's prompt land
+  // on the status bar: the terminal is cleared once curses has ended (ncurses leaves the
+  // cursor on the bottom row), so the prompt comes at the top of an empty screen.
+  if (!HasAlternateScreen()) AppendCapability(clear_after, "clear");
   SetTerminalReset(ResetString());
   // Until its screen has once been resumed after endwin, ncurses flushes its output at every
   // cursor movement, so a frame would leave in one write(2) per run of changed cells: one
@@ -348,13 +365,13 @@ void TerminalPlatform::Impl::BuildGlyphs(std::vector<KeySequence> key_sequences)
   }
 }
 
-std::string TerminalPlatform::Impl::ResetString() {
+std::string TerminalPlatform::Impl::ResetString() const {
   std::string reset;
   AppendCapability(reset, "sgr0");
   AppendCapability(reset, "cnorm");
   AppendCapability(reset, "rmkx");
   AppendCapability(reset, "rmcup");
-  return reset;
+  return reset + clear_after;
 }
 
 void TerminalPlatform::Impl::SetCursorVisibility(int visibility) {
@@ -405,9 +422,12 @@ void TerminalPlatform::Impl::Render() {
     placement = PlaceGrid(lines, columns);
     werase(stdscr);
     shown_valid = false;
-    if (!placement.fits) {
-      const std::string notice = TooSmallNotice(lines, columns);
-      mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(0, columns - 1));
+    notice_shown = !placement.fits;
+    if (notice_shown) {
+      const std::vector<std::string> notice = TooSmallNotice(lines, columns);
+      for (std::size_t i = 0; i < notice.size(); ++i) {
+        mvwaddnstr(stdscr, static_cast<int>(i), 0, notice[i].c_str(), columns);
+      }
     }
   }
   if (!placement.fits) {
@@ -516,9 +536,22 @@ void TerminalPlatform::Impl::CheckStopSignal() {
   std::exit(128 + signal_number);
 }
 
+void TerminalPlatform::Impl::QuitAtNotice(std::uint8_t code) {
+  const bool scan_code = scan_code_next;
+  scan_code_next = !scan_code && code == keys::kExtendedPrefix;
+  if (scan_code || !notice_shown || !QuitsAtTooSmallNotice(code)) return;
+  Finish();
+  std::exit(0);
+}
+
 void TerminalPlatform::Impl::Finish() {
   if (terminal == nullptr) return;
   CloseScreen();
+  if (!clear_after.empty()) {
+    // After curses' own last bytes, endwin's move to the bottom row among them.
+    [[maybe_unused]] const ssize_t written =
+        write(output_fd, clear_after.data(), clear_after.size());
+  }
   GiveBackSignals();
   std::fflush(stdout);
 }
@@ -556,7 +589,9 @@ std::uint8_t TerminalPlatform::ReadKey() {
     impl_->Render();
     impl_->Wait(-1, true);
   }
-  return impl_->parser->TakeCode();
+  const std::uint8_t code = impl_->parser->TakeCode();
+  impl_->QuitAtNotice(code);
+  return code;
 }
 
 bool TerminalPlatform::KeyWaiting() {

@@ -222,8 +222,28 @@ TEST(TerminalPlacement, GridCentredRowOneDroppedAtTwentyFourRows) {
   for (const Case& c : cases) {
     EXPECT_EQ(PlaceGrid(c.lines, c.columns), c.expected) << c.columns << "x" << c.lines;
   }
-  EXPECT_EQ(TooSmallNotice(20, 70),
-            "Please enlarge the terminal to 80x24 (now 70x20). Ctrl-C quits.");
+}
+
+// The request wraps at blanks to the width, splits only a word wider than that, and stops at
+// the last row.
+TEST(TerminalPlacement, TooSmallNoticeFitsTheTerminal) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    int lines, columns;
+    Lines expected;
+  } cases[] = {
+      {20, 79, {"Please enlarge the terminal to 80x24 (now 79x20). Q, Esc or Ctrl-C quits."}},
+      {10, 40, {"Please enlarge the terminal to 80x24", "(now 40x10). Q, Esc or Ctrl-C quits."}},
+      // Lines exactly as wide as the terminal: the blank after the first is the break.
+      {10, 36, {"Please enlarge the terminal to 80x24", "(now 36x10). Q, Esc or Ctrl-C quits."}},
+      {10, 35, {"Please enlarge the terminal to", "80x24 (now 35x10). Q, Esc or Ctrl-C", "quits."}},
+      {3, 12, {"Please", "enlarge the", "terminal to"}},
+      {2, 4, {"Plea", "se"}},
+      {0, 40, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TooSmallNotice(c.lines, c.columns), c.expected) << c.columns << "x" << c.lines;
+  }
 }
 
 TEST(TerminalLineDrawing, SingleLineBoxCharactersHaveTheirLetters) {

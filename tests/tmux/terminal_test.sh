@@ -102,14 +102,18 @@ test_terminal_sizes() {
 
   tmux_resize 70 20
   tmux_wait_for "Please enlarge" || return
-  check "70x20: one-line request" "Please enlarge the terminal to 80x24 (now 70x20). Ctrl-C quits." \
-    "$(tmux_row 1)"
-  check "70x20: nothing else shown" "" "$(tmux_capture | sed 1d | tr -d ' \n')"
-  tmux_type "z"  # keys still reach the program while it can't be seen
+  check "70x20: the request, wrapped" \
+    "Please enlarge the terminal to 80x24 (now 70x20). Q, Esc or Ctrl-C|quits." \
+    "$(tmux_row 1)|$(tmux_row 2)"
+  check "70x20: nothing else shown" "" "$(tmux_capture | sed 1,2d | tr -d ' \n')"
+  # Keys other than q, Q and Esc still reach the program while it can't be seen; PgDn's scan
+  # code is the code of Q and quits nothing.
+  tmux_send NPage
+  tmux_type "z"
 
   tmux_resize 80 25
   tmux_wait_for "BOTTOM ROW" || return
-  check "80x25 again: grid back, with the key typed meanwhile" " TOP ROW |┌|keys: 122" \
+  check "80x25 again: grid back, with the keys typed meanwhile" " TOP ROW |┌|keys: 0+ 81 122" \
     "$(tmux_text 1 1 9)|$(tmux_cell 10 3)|$(tmux_row 11)"
   check "80x25 again: request gone" "" "$(tmux_capture | grep -c 'Please enlarge' | tr -d 0)"
   tmux_send q

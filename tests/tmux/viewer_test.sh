@@ -48,4 +48,28 @@ check "status bar in reverse video" "fg=default bg=default reverse" "$(tmux_styl
 tmux_send Q
 check "exit status after Q" 0 "$(tmux_wait_exit)"
 
+# On a terminal too small for the grid, the request fits the width with its ways out, and q
+# or Esc quits there (in the menu the reader opens with, they would jump or stay).
+for key in q Escape; do
+  tmux_start -s 40x10 -- "$quillory"
+  tmux_wait_for "Please enlarge" || tmux_finish
+  check "40x10: the request wrapped to the width" \
+    "Please enlarge the terminal to 80x24|(now 40x10). Q, Esc or Ctrl-C quits." \
+    "$(tmux_row 1)|$(tmux_row 2)"
+  tmux_send "$key"
+  check "40x10: exit status after $key" 0 "$(tmux_wait_exit)"
+  check_true "40x10: terminal modes restored after $key" tmux_modes_restored
+done
+
+# Terminals without an alternate screen: quitting clears the screen, and the shell's prompt
+# (the wrapper's line here) comes at its top, not on the status bar the reader left.
+for term in vt100 linux; do
+  tmux_start_past_menu -e TERM=$term -- "$quillory"
+  tmux_send q
+  check "$term: exit status after q" 0 "$(tmux_wait_exit)"
+  tmux_wait_for "[exit 0]" || tmux_finish
+  check "$term: only the prompt on the screen, at the top" "[exit 0]|[exit 0]" \
+    "$(tmux_capture | sed '/^ *$/d')|$(tmux_row 1)"
+done
+
 tmux_finish
