@@ -32,6 +32,13 @@ static_assert(kMenuRows.window_top == 5 && kMenuRows.window_bottom == 21);
 constexpr int kRuleLength = 53;
 constexpr std::size_t kItemTitleWidth = 37;
 constexpr char kBarMarker = 16;  // ►
+// The lines of the frame a monochrome display draws around the window.
+constexpr char kVertical = '\xB3';     // │
+constexpr char kHorizontal = '\xC4';   // ─
+constexpr char kLeftJoin = '\xC3';     // ├
+constexpr char kRightJoin = '\xB4';    // ┤
+constexpr char kBottomLeft = '\xC0';   // └
+constexpr char kBottomRight = '\xD9';  // ┘
 
 // Item i's row: the items follow the lower rule and one blank row.
 constexpr int MenuItemRow(int i) {
@@ -67,8 +74,28 @@ void MoveBar(ViewerContext& program, const MenuGeometry& g, int selection) {
   DrawMenuBar(program, g);
 }
 
+// On a monochrome display the window's ground is black like the page's, and the texts of the
+// entry beside it would seem to run into the menu: a frame of lines on the window's outer
+// columns and bottom row, in the rules' attribute, shows where it ends. Below the upper
+// rule, those cells are blanks of the window; the lower rule's two ends become joins.
+void DrawMonochromeFrame(ViewerContext& program, const MenuGeometry& g) {
+  Console& console = program.console;
+  const ViewerState& v = program.viewer;
+  const std::uint8_t attr = MakeAttr(v.SchemeAccent, v.SchemeBack);
+  const int left = g.MenuLeft;
+  const int right = g.MenuLeft + g.MenuWidth + 13;
+  const MenuRows rows = RowsBelow(g.MenuTop);
+  for (int row = rows.title; row < rows.window_bottom; ++row) {
+    const bool rule = row == rows.lower_rule;
+    console.PutText(left, row, attr, std::string(1, rule ? kLeftJoin : kVertical));
+    console.PutText(right, row, attr, std::string(1, rule ? kRightJoin : kVertical));
+  }
+  console.PutText(left, rows.window_bottom, attr,
+                  kBottomLeft + FillString(kHorizontal, right - left - 1) + kBottomRight);
+}
+
 // Opens the menu's window at the drawn MenuTop and draws the rules, the title and credit
-// lines, the items and the bar.
+// lines, on a monochrome display the frame, the items and the bar.
 void DrawSectionMenu(ViewerContext& program, const MenuGeometry& g) {
   Console& console = program.console;
   const ViewerState& v = program.viewer;
@@ -86,7 +113,8 @@ void DrawSectionMenu(ViewerContext& program, const MenuGeometry& g) {
   console.WriteCentred(L, L + W + 14, rows.credit, v.SchemeBright, v.SchemeBack,
                        program.menu.CreditLine);
   console.PutText(L, rows.lower_rule, MakeAttr(v.SchemeAccent, v.SchemeBack),
-                  FillString('\xC4', kRuleLength));
+                  FillString(kHorizontal, kRuleLength));
+  if (!console.IsColourAdapter()) DrawMonochromeFrame(program, g);
   for (int i = 1; i <= kSectionCount; ++i) {
     console.PutText(L + 7, MenuItemRow(i), MakeAttr(v.SchemeNormal, v.SchemeBack),
                     "  " + program.corpus.SectionTitles[i].str());

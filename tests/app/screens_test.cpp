@@ -81,12 +81,14 @@ std::vector<std::string> PageAttrs() {
 
 // A program on the collection, driven by `keys` until they run out.
 struct Session {
-  explicit Session(const std::function<void(ScriptedPlatform&)>& keys) {
+  explicit Session(const std::function<void(ScriptedPlatform&)>& keys,
+                   DisplayKind kind = DisplayKind::kColour)
+      : d{kind, {}, &corpus.data()} {
     keys(d.platform);
     d.Run();
   }
   FixtureCorpus corpus = Collection();
-  ProgramDriver d{DisplayKind::kColour, {}, &corpus.data()};
+  ProgramDriver d;
 };
 
 TEST(WholeScreen, StartUpShowsTheMenuOverEntryOne) {
@@ -140,6 +142,51 @@ TEST(WholeScreen, StartUpShowsTheMenuOverEntryOne) {
                         {'i', 0x17},
                         {'t', 0x03}}));
   EXPECT_FALSE(run.d.screen().cursor.visible());
+}
+
+// Monochrome: the same menu in the monochrome scheme, and a frame of lines on the window's
+// outer columns and bottom row, where the colour display has the window's blue ground.
+TEST(WholeScreen, StartUpMenuInMonochromeHasAFrame) {
+  Session run([](ScriptedPlatform&) {}, DisplayKind::kMonochrome);
+  const std::vector<std::string> rows = {
+      kTopBar,
+      "",
+      "",
+      "",
+      "             ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀",
+      "             │                 - Quillory (1.0) -                │",
+      "             │       Debian's fortunes; 3, 5, 7, 9 our own       │",
+      "             ├───────────────────────────────────────────────────┤",
+      "             │                                                   │",
+      "             │     ►  Assorted quotes from various sources       │",
+      "             │        Men and women                              │",
+      "             │        Some words of my own on men and women      │",
+      "             │        Love                                       │",
+      "             │        Some words of my own on love               │",
+      "             │        Marriage                                   │",
+      "             │        Some words of my own on marriage           │",
+      "             │        Assorted jewels                            │",
+      "             │        Some gems of my own                        │",
+      "             │        The thinking man's dictionary              │",
+      "             │                                                   │",
+      "             └───────────────────────────────────────────────────┘",
+      "",
+      "                    - Assorted quotes from various sources -",
+      "",
+      "Num: 1     ↑/↓, Home, End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit"};
+  // The window, its rules, frame and bar are white on black (w), the items' first drawing
+  // light grey (i), as the page (n).
+  std::vector<std::string> attrs(25, Runs({{80, 'n'}}));
+  attrs[0] = attrs[24] = Runs({{80, 'b'}});
+  for (int row = 5; row <= 21; ++row) attrs[row - 1] = Runs({{13, 'n'}, {53, 'w'}, {14, 'n'}});
+  const int title_lengths[] = {13, 37, 4, 28, 8, 32, 15, 19, 29};  // sections 2..10
+  for (int i = 2; i <= 10; ++i) {
+    const int cells = 2 + title_lengths[i - 2];
+    attrs[i + 8] = Runs({{13, 'n'}, {7, 'w'}, {cells, 'i'}, {46 - cells, 'w'}, {14, 'n'}});
+  }
+  attrs[22] = Runs({{20, 'n'}, {40, 't'}, {20, 'n'}});
+  EXPECT_TRUE(ScreenIs(run.d.screen(), rows, attrs,
+                       {{'n', 0x07}, {'b', 0x70}, {'w', 0x0F}, {'i', 0x07}, {'t', 0x03}}));
 }
 
 TEST(WholeScreen, EntryPage) {

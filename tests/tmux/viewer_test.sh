@@ -42,6 +42,22 @@ check "exit status after q" 0 "$(tmux_wait_exit)"
 check_true "terminal modes restored" tmux_modes_restored
 check "alternate screen left" 0 "$(tmux_format '#{alternate_on}')"
 
+# Without colours the menu's ground is the page's: a frame of lines shows where the menu
+# ends, beside entry 1's frame and text, which stay.
+for setting in NO_COLOR=1 TERM=xterm-mono; do
+  tmux_start -e "$setting" -- "$quillory"
+  tmux_wait_for "- Quillory (1.0) -" || tmux_finish
+  check "$setting: the menu's frame, its corners and joins" "▀|││├┤└─┘" \
+    "$(tmux_cell 14 5)|$(tmux_cell 14 6)$(tmux_cell 66 20)$(tmux_cell 14 8)$(tmux_cell 66 8)$(
+      tmux_text 14 21 2)$(tmux_cell 66 21)"
+  check "$setting: entry 1's frame beside the menu" "┌──|──┐" \
+    "$(tmux_text 2 8 3)|$(tmux_text 76 8 3)"
+  tmux_send Escape
+  tmux_wait_gone "- Quillory (1.0) -"
+  tmux_send q
+  check "$setting: exit status" 0 "$(tmux_wait_exit)"
+done
+
 # Without colours: the bars in reverse video.
 tmux_start_past_menu -e NO_COLOR=1 -- "$quillory" -B
 check "status bar in reverse video" "fg=default bg=default reverse" "$(tmux_style 1 25)"
