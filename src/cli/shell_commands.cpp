@@ -104,7 +104,8 @@ std::string HelpText(const CorpusState& corpus) {
          "Exit status: 0 done, 1 --find matched nothing or a length left nothing,\n"
          "2 a usage error, an entry out of range, a file that cannot be read or a\n"
          "write error.\n"
-         "The full manual: man quillory\n";
+         "The full manual: man quillory\n"
+         "Report bugs to: " QUILLORY_BUG_ADDRESS "\n";
 }
 
 std::string VersionText(const CorpusState& corpus) {

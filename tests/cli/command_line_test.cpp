@@ -407,6 +407,8 @@ TEST(ShellCommandTest, HelpNamesEveryOptionAndTheManualPage) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(outcome.out.starts_with("Usage: quillory [-B]\n")) << outcome.out;
+    EXPECT_TRUE(outcome.out.ends_with("\nReport bugs to: maintainers@quillory.invalid\n"))
+        << outcome.out;
     for (std::string_view option :
          {"-h, --help", "--version", "--entry N", "--random", "--today", "--find TEXT", "--full",
           "--sections", "--section S", "--seed K", "--short", "--long", "--length N", "--file FILE",

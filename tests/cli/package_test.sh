@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# cpack -G DEB makes quillory_VERSION_ARCH.deb: unpacked, it holds the program, the manual
-# page, the README, the copyright file with the fortune texts' notice and the changelog of
-# this version, and its Depends names the libraries the program needs.
+# cpack -G DEB makes quillory_VERSION_ARCH.deb, VERSION being the program's own: unpacked, it
+# holds the program without the compiler's .comment section, the manual page, the README
+# with instructions for the installed program, the copyright file with the fortune texts'
+# notice and the changelog of this version; its Depends names the libraries the program
+# needs, and its maintainer is where --help sends bug reports.
 #   package_test.sh BUILD-DIR PACKAGE-VERSION
 set -uo pipefail
 source "$(dirname "$0")/checks.sh"
@@ -41,10 +43,24 @@ for fortune_copyright in /usr/share/doc/fortunes/copyright /usr/share/doc/fortun
 done
 check "the packaged program runs" "$("$build/quillory" --version)" \
   "$("$out/root/usr/bin/quillory" --version)"
+check "the package's version is the program's" "quillory $version" \
+  "$("$out/root/usr/bin/quillory" --version | head -1)"
+check "the program has no .comment section" "" \
+  "$(readelf -S -W "$out/root/usr/bin/quillory" | grep -F ' .comment ')"
+# The installed README speaks of the installed program, not of a build folder.
+check "the installed README says \"man quillory\"" yes \
+  "$(grep -q -F '`man quillory`' "$doc/README.md" && echo yes)"
+for building in build/ "man -l"; do
+  check "the installed README does not mention $building" "" \
+    "$(grep -n -F -- "$building" "$doc/README.md")"
+done
 
 check "Package" quillory "$(dpkg-deb -f "$deb" Package)"
 check "Version" "$version" "$(dpkg-deb -f "$deb" Version)"
 check "Architecture" "$arch" "$(dpkg-deb -f "$deb" Architecture)"
+check "the maintainer is where --help sends bug reports" \
+  "$("$build/quillory" --help | sed -n 's/^Report bugs to: //p')" \
+  "$(dpkg-deb -f "$deb" Maintainer | sed -E 's/^.*<(.*)>$/\1/')"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libncursesw6 libcups2 libc6; do
   check_match "Depends names $library" "(^|, )$library( |,|$)" "$depends"
