@@ -47,6 +47,10 @@ SEE ALSO"
 page_order=$(grep -E '^\.SH ' "$page" | sed -E 's/^\.SH +//; s/"//g' | grep -Fx "$man_pages_order")
 check "the sections follow man-pages(7)" "$(grep -Fx "$page_order" <<<"$man_pages_order")" \
   "$page_order"
+bug_address=$("$quillory" --help | sed -n 's/^Report bugs to: //p')
+check_match "--help names where to report bugs" '^[^ ]+@[^ ]+$' "$bug_address"
+check "the page sends bug reports where --help does" 1 \
+  "$(sed -n '/^REPORTING BUGS$/,/^[A-Z]/p' <<<"$text" | grep -cF -- "$bug_address")"
 for variable in NO_COLOR ESCDELAY TERM LANG CUPS_SERVER PRINTER LPDEST; do
   check "the page names $variable" yes "$(grep -qw -- "$variable" <<<"$text" && echo yes)"
 done
