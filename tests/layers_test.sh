@@ -3,8 +3,9 @@
 # lowest first: platform <- text <- console <- corpus <- viewer <- commands
 # <- app <- main. The corpus library needs nothing of the screen, so it sees only text and
 # platform, as does the corpus builder (tools/) above it; cli sits beside app and sees
-# corpus, text and platform. The key-help table (help) stands on text, for the viewer (its
-# help window), the commands and cli, which all show it. Usage: layers_test.sh [source root]
+# corpus, text and platform, and the commands for the reader's key table that --help lists.
+# The key rows' type and the other places' keys (help) stand on text, for the viewer (its
+# help window), the commands and cli, which all show them. Usage: layers_test.sh [source root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
@@ -30,7 +31,7 @@ declare -A sees=(
   [viewer]="help corpus console text platform"
   [commands]="help viewer corpus console text platform"
   [app]="commands help viewer corpus console text platform"
-  [cli]="help corpus text platform"
+  [cli]="commands help corpus text platform"
   [main]="app cli commands help viewer corpus console text platform"
   [tools]="corpus text platform"
 )

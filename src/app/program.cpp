@@ -14,7 +14,7 @@ void StartUp(Program& program) {
 int RunProgram(Program& program) {
   StartConsole(program.console);
   StartUp(program);
-  CommandLoop(program, [&program](std::uint8_t key) { RunCommandKey(program, key); });
+  CommandLoop(program, [&program](KeyCode key) { return RunReaderKey(program, key); });
   ShutDown(program);
   return 0;
 }

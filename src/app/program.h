@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commands/commands.h"
+#include "commands/key_table.h"
 #include "console/console.h"
 #include "corpus/corpus.h"
 #include "platform/platform.h"
@@ -24,7 +25,9 @@ struct ProgramParts {
 struct Program : private ProgramParts, CommandContext {
   // A fresh program on `platform` showing `data`; RunProgram starts it.
   Program(Platform& platform, const CorpusData& data)
-      : ProgramParts(platform), CommandContext(platform, owned_console, owned_corpus, data) {}
+      : ProgramParts(platform), CommandContext(platform, owned_console, owned_corpus, data) {
+    reader_keys = ReaderKeys();
+  }
 };
 
 // The start-up sequence: the viewer's first part, the commands' initial state, then the

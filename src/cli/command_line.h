@@ -4,6 +4,7 @@
 // line belongs to the full-screen reader.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -59,6 +60,33 @@ struct CommandLine {
   std::vector<std::string> files;  // --file, in order: the user's texts replace the collection
   std::string error;               // the reason of a usage error, without "quillory: "
 };
+
+// The reason of a usage error, without "quillory: "; none when all is well.
+using Problem = std::optional<std::string>;
+
+inline constexpr std::size_t kMaxRefined = 5;
+
+// One shell option: its name, the name of its value (empty: it takes none), its help line,
+// the shell command it runs or (command kNone) the commands it refines, and how it reads
+// its value into the command line, with the option's name as given for messages. --help's
+// list and the parser's messages come from these rows. In the help, {total} stands for the
+// number of entries and {short} for the default length of a short entry.
+struct ShellOption {
+  std::string_view name;
+  std::string_view value;
+  std::string_view help;
+  ShellCommand command = ShellCommand::kNone;
+  std::array<ShellCommand, kMaxRefined> refines{};  // kNone ends the list
+  Problem (*read)(CommandLine& result, std::string_view name, std::string_view value) = nullptr;
+  std::string_view short_name = {};  // another name, such as "-h"
+  bool repeats = false;              // it may be given more than once
+};
+
+// Every shell option, in the order --help lists them.
+std::span<const ShellOption> ShellOptions();
+// --help's list of the options, from the table: the commands, then the options that refine
+// them, each with its help line (wrapped within 79 columns); `total_entries` for {total}.
+std::string OptionListText(std::uint16_t total_entries);
 
 // Reads the arguments after the program name. Options taking a value accept it as the next
 // argument or after "=". Any argument that is not a shell option is left to the reader when

@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/cookie_files.h"
+#include "commands/key_table.h"
 #include "corpus/search.h"
 #include "help/key_help.h"
 #include "platform/cp437.h"
@@ -49,21 +50,19 @@ TextLines EntryTextLines(const CorpusState& corpus) {
   return lines;
 }
 
-// The reader's keys, from the key-help table, under their heading.
+// The reader's keys, from the key table, under their heading.
 std::string ReaderKeysText() {
   std::string text(KeyPlaceTitle(KeyPlace::kReader));
   text += ":\n";
-  for (const std::string& line : KeyHelpLines(KeyPlace::kReader, 24)) text += "  " + line + '\n';
+  for (const std::string& line : KeyHelpLines(ReaderKeys(), KeyPlace::kReader, 24))
+    text += "  " + line + '\n';
   return text;
 }
 
 std::string HelpText(const CorpusState& corpus) {
   const std::string total = std::to_string(corpus.TotalEntries);
-  const std::string short_length = std::to_string(kDefaultShortLength);
   return "Usage: quillory [-B]\n"
-         "       quillory --entry N | --sections | --help | --version\n"
-         "       quillory --random [--seed K] | --today | --find TEXT [--full]\n"
-         "                [--section S] [--short | --long [--length N]] [--file FILE]...\n"
+         "       quillory OPTION [OPTION]...\n"
          "\n"
          "Without options, the full-screen reader of " +
          total +
@@ -71,32 +70,8 @@ std::string HelpText(const CorpusState& corpus) {
          "terminal; -B (or -b) leaves out the frame around the entry. The texts of\n"
          "sections 3, 5, 7 and 9 are Quillory's own; the others come from Debian's\n"
          "fortune files.\n"
-         "\n"
-         "These print on standard output and need no terminal:\n"
-         "  --entry N      entry N, 1.." +
-         total +
-         " (decimal, or $ and hexadecimal: $1F)\n"
-         "  --random       one entry picked at random\n"
-         "  --today        the entry of the day, another each day (for ~/.bashrc)\n"
-         "  --find TEXT    NUMBER: LINE for the first line of each entry holding TEXT\n"
-         "                 (a..z match their capitals)\n"
-         "  --full         with --find: each matching entry whole, between % lines\n"
-         "  --sections     each section's number, first entry, entry count and title\n"
-         "  --section S    with --random, --today or --find: only section S, 1..10\n"
-         "  --short        with --random, --today or --find: only entries of at most " +
-         short_length +
-         "\n"
-         "                 characters, line ends counted\n"
-         "  --long         the same, only longer entries\n"
-         "  --length N     with --short or --long: N characters instead of " +
-         short_length +
-         "\n"
-         "  --seed K       with --random: the same pick for the same K\n"
-         "  --file FILE    with --random, --today, --find or --entry: the texts of a\n"
-         "                 fortune cookie file (texts between % lines) instead of the\n"
-         "                 collection; it may be given more than once\n"
-         "  -h, --help     this text\n"
-         "  --version      the version, the copyright and the licence\n"
+         "\n" +
+         OptionListText(corpus.TotalEntries) +
          "Numbers are decimal, or $ and hexadecimal, with no spaces.\n"
          "\n" +
          ReaderKeysText() +

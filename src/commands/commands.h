@@ -25,18 +25,10 @@ struct CommandContext : ViewerContext {
   OutputState output;
 };
 
-// A command behind a letter key of the command loop.
-using Command = void (*)(CommandContext&);
-
-// One row of the command-key table: a key (upper case) and the command it runs.
-struct CommandRow {
-  std::uint8_t key;
-  Command command;
-};
-
-// Runs the command of `key` (upper case) from kCommandTable (below); nothing for a key
-// without a row.
-void RunCommandKey(CommandContext& program, std::uint8_t key);
+// Runs the command of `key` from the reader's key table (commands/key_table.h), letters
+// upper-cased; nothing for a key without a row. Sets CommandKey to the key's code,
+// upper-cased (Home and End tell themselves apart by it). False when the key ends the reader.
+bool RunReaderKey(CommandContext& program, KeyCode key);
 // The commands' state at start-up: global search from entry 1, the Go to text "1", no search
 // text and no output file name.
 void ResetCommands(CommandContext& program);
@@ -96,21 +88,5 @@ void SendToFile(CommandContext& program);
 // --- Information box ---
 // The I command: the information box until any key.
 void ShowInfoBox(CommandContext& program);
-
-// --- The command-key table ---
-// Every letter key the command loop hands on, and its command. A new key is its command's
-// own file in this folder, its declaration above, one row here and its line in the key-help
-// table (help/key_help.h), which says what each key does. The command loop keeps the paging
-// keys, M and Q for itself. One row a line, not packed by clang-format.
-// clang-format off
-inline constexpr CommandRow kCommandTable[] = {
-    {'I', ShowInfoBox},
-    {'F', NewSearchCommand},
-    {'R', RepeatCommand},
-    {'T', SendToFile},
-    {'G', GotoCommand},
-    {'P', PrintEntry},
-};
-// clang-format on
 
 }  // namespace quillory

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "commands/commands.h"
+#include "commands/key_table.h"
 #include "console/console.h"
 #include "help/key_help.h"
 #include "quillory_version.h"
@@ -11,12 +12,12 @@ namespace quillory {
 namespace {
 
 // The centred lines keep inside the frame up to 57 characters, the heading at column 29
-// up to 40 and the key lines (from the key-help table) at column 33 up to 36.
+// up to 40 and the key lines (from the reader's key table) at column 33 up to 36.
 constexpr std::string_view kInfoTitle =
     "Quillory " QUILLORY_VERSION " - quotations, aphorisms and definitions";
 constexpr std::string_view kInfoSource = "Debian's fortune files; sections 3, 5, 7 and 9 our own";
 constexpr std::string_view kInfoKeysHeading = "Keys (any key closes this box):";
-constexpr std::array<int, kInfoKeyLines> kInfoKeyRows = {13, 14, 15, 17};
+constexpr std::array<int, kInfoKeyLines> kInfoKeyRows = {13, 14, 15, 16};
 
 constexpr int kBoxLeft = 10;
 constexpr int kBoxTop = 6;
@@ -37,7 +38,7 @@ void ShowInfoBox(CommandContext& program) {
   console.WriteCentred(kBoxLeft, kBoxRight, 10, viewer.SchemeBright, viewer.SchemeBack,
                        kInfoSource);
   console.PutText(29, 12, console.CurrentAttr, kInfoKeysHeading);
-  const std::array<std::string, kInfoKeyLines> key_lines = InfoKeyLines();
+  const std::array<std::string, kInfoKeyLines> key_lines = InfoKeyLines(ReaderKeys());
   for (std::size_t i = 0; i < key_lines.size(); ++i) {
     console.PutText(33, kInfoKeyRows[i], console.CurrentAttr, key_lines[i]);
   }

@@ -40,9 +40,9 @@ std::string_view KeyPlaceTitle(KeyPlace place) {
   return {};
 }
 
-std::vector<std::string> KeyHelpLines(KeyPlace place, int key_width) {
+std::vector<std::string> KeyHelpLines(std::span<const KeyRow> rows, KeyPlace place, int key_width) {
   std::vector<std::string> lines;
-  for (const KeyHelp& key : kKeyHelp) {
+  for (const KeyRow& key : rows) {
     if (key.place != place) continue;
     std::string line(key.keys);
     line += FillString(' ', std::max<int>(1, key_width - static_cast<int>(line.size())));
@@ -52,7 +52,7 @@ std::vector<std::string> KeyHelpLines(KeyPlace place, int key_width) {
   return lines;
 }
 
-KeyHelpColumns HelpWindowColumns() {
+KeyHelpColumns HelpWindowColumns(std::span<const KeyRow> reader) {
   // Each place's key names take the width of its longest, and one for the gap, but no more
   // than 13; a longer name keeps one space before its action.
   struct Column {
@@ -70,16 +70,18 @@ KeyHelpColumns HelpWindowColumns() {
     std::vector<std::string>& lines = column.right ? columns.right : columns.left;
     if (!lines.empty()) lines.emplace_back();
     lines.push_back(std::string(KeyPlaceTitle(column.place)) + ":");
-    for (std::string& line : KeyHelpLines(column.place, column.key_width)) {
+    const std::span<const KeyRow> rows =
+        column.place == KeyPlace::kReader ? reader : std::span<const KeyRow>(kOtherKeys);
+    for (std::string& line : KeyHelpLines(rows, column.place, column.key_width)) {
       lines.push_back(std::move(line));
     }
   }
   return columns;
 }
 
-std::array<std::string, kInfoKeyLines> InfoKeyLines() {
+std::array<std::string, kInfoKeyLines> InfoKeyLines(std::span<const KeyRow> reader) {
   std::array<std::string, kInfoKeyLines> lines;
-  for (const KeyHelp& key : kKeyHelp) {
+  for (const KeyRow& key : reader) {
     if (key.info_line < 1 || key.info_line > kInfoKeyLines) continue;
     std::string& line = lines[static_cast<std::size_t>(key.info_line - 1)];
     if (!line.empty()) line += ", ";

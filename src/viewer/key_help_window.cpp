@@ -1,5 +1,5 @@
 // The help window: every key of the reader, the section menu, the input fields and the
-// questions, from the key-help table, over the whole screen but row 1 (which a terminal of
+// questions, from their key rows, over the whole screen but row 1 (which a terminal of
 // 24 rows leaves out).
 #include <string>
 #include <string_view>
@@ -33,7 +33,7 @@ void ShowKeyHelp(ViewerContext& program) {
   console.CurrentAttr = MakeAttr(v.SchemeBright, v.SchemeBack);
   // The title breaks the top of the frame.
   console.WriteCentred(kWindowLeft, kWindowRight, kWindowTop, v.SchemeBright, v.SchemeBack, kTitle);
-  const KeyHelpColumns columns = HelpWindowColumns();
+  const KeyHelpColumns columns = HelpWindowColumns(program.reader_keys);
   for (std::size_t i = 0; i < columns.left.size(); ++i) {
     console.PutText(kLeftColumn, kFirstRow + static_cast<int>(i), console.CurrentAttr,
                     columns.left[i]);

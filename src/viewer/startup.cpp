@@ -20,14 +20,13 @@ void ChooseScheme(ViewerState& v, bool colour) {
   v.SchemeAccent = colour ? 12 : 15;
 }
 
-// Moves to `entry` and shows it.
+}  // namespace
+
 void GoToEntry(ViewerContext& program, std::uint16_t entry) {
   program.viewer.CurrentEntry = entry;
   LoadEntry(program.corpus, entry);
   ShowEntryPage(program);
 }
-
-}  // namespace
 
 void StartViewer(ViewerContext& program) {
   ViewerState& v = program.viewer;
@@ -64,47 +63,9 @@ void ShowFirstPage(ViewerContext& program) {
   SectionMenu(program);
 }
 
-void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key) {
-  Console& console = program.console;
-  ViewerState& v = program.viewer;
-  const std::uint16_t total = program.corpus.TotalEntries;
-
+void CommandLoop(ViewerContext& program, const KeyDispatch& dispatch) {
   for (;;) {
-    // Scan codes are upper-cased too, so 103..113 act as the keys 32 below them.
-    const KeyCode key = console.ReadKeyCode();
-    v.CommandKey = UpperCaseChar(key.code);
-    if (key.extended) {
-      switch (v.CommandKey) {
-        case keys::kHome:
-          GoToEntry(program, 1);
-          break;
-        case keys::kUp:
-        case keys::kPgUp:
-          if (v.CurrentEntry > 1) GoToEntry(program, v.CurrentEntry - 1);
-          break;
-        case keys::kEnd:
-          GoToEntry(program, total);
-          break;
-        case keys::kDown:
-        case keys::kPgDn:
-          if (v.CurrentEntry < total) GoToEntry(program, v.CurrentEntry + 1);
-          break;
-        case keys::kF1:
-          ShowKeyHelp(program);
-          break;
-        default:
-          break;
-      }
-      continue;
-    }
-    if (v.CommandKey == 'Q') return;
-    if (v.CommandKey == 'M') {
-      SectionMenu(program);
-    } else if (v.CommandKey == '?') {
-      ShowKeyHelp(program);
-    } else if (other_key) {
-      other_key(v.CommandKey);
-    }
+    if (!dispatch(program.console.ReadKeyCode())) return;
   }
 }
 

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "console/console.h"
 #include "corpus/corpus.h"
+#include "help/key_help.h"
 #include "platform/platform.h"
 #include "text/text.h"
 
@@ -58,10 +60,12 @@ struct ViewerContext {
   ViewerState viewer;
   PageState page;
   MenuState menu;
+  // The reader's key rows, for the help window; the layer above holds the table.
+  std::span<const KeyRow> reader_keys;
 };
 
-// Runs the command of a letter key (upper-cased) that the command loop does not handle.
-using OtherKeyHandler = std::function<void(std::uint8_t key)>;
+// Runs a key the command loop read; false when it ends the loop.
+using KeyDispatch = std::function<bool(KeyCode key)>;
 
 // StartUp's first part: reads "-B", attaches the collection, chooses the colour scheme,
 // sets the titles of the menu and the sections, and saves the console attribute.
@@ -69,12 +73,13 @@ void StartViewer(ViewerContext& program);
 // StartUp's last part: the plain attribute and the highlight, a cleared screen without a
 // cursor, entry 1 on its page, and the section menu over it.
 void ShowFirstPage(ViewerContext& program);
-// Reads keys until Q: the paging keys move CurrentEntry, M opens the section menu, F1 and ?
-// the help window, and every other key that is not extended goes to `other_key`.
-void CommandLoop(ViewerContext& program, const OtherKeyHandler& other_key);
+// Reads keys and hands each to `dispatch` until one ends the loop.
+void CommandLoop(ViewerContext& program, const KeyDispatch& dispatch);
 // Shows the cursor, puts back the attribute found at start and clears the screen.
 void ShutDown(ViewerContext& program);
 
+// Makes `entry` the current entry, loads it and shows its page.
+void GoToEntry(ViewerContext& program, std::uint16_t entry);
 // Rows 2..24: the entry in EntryLines centred (and framed unless NoFrame); then the bars.
 void ShowEntryPage(ViewerContext& program);
 // Row 1 top bar, row 23 section title, row 25 status bar.

@@ -424,6 +424,36 @@ TEST(ShellCommandTest, HelpNamesEveryOptionAndTheManualPage) {
   }
 }
 
+TEST(ShellCommandTest, EveryOptionRowThatTakesAValueOrRefinesReadsIt) {
+  for (const ShellOption& option : ShellOptions()) {
+    if (!option.value.empty() || option.command == ShellCommand::kNone) {
+      EXPECT_NE(option.read, nullptr) << option.name;
+    }
+  }
+}
+
+TEST(ShellCommandTest, HelpListsEachOptionRowOnALineOfItsOwn) {
+  // Every row of the option table is a line of --help: its names and value, then the first
+  // words of its help line; a refining option names the commands it goes with unless its
+  // help says what it goes with itself.
+  const FixtureCorpus collection = Collection();
+  const std::string help = RunShell(collection.data(), {"--help"}).out;
+  for (const ShellOption& option : ShellOptions()) {
+    std::string head = "\n  ";
+    if (!option.short_name.empty()) head += std::string(option.short_name) + ", ";
+    head += std::string(option.name);
+    if (!option.value.empty()) head += " " + std::string(option.value);
+    const std::size_t at = help.find(head + " ");
+    ASSERT_NE(at, std::string::npos) << head;
+    const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    const std::string_view first_word = option.help.substr(0, option.help.find(' '));
+    EXPECT_NE(line.find(first_word), std::string::npos) << line;
+    if (option.command == ShellCommand::kNone && !option.help.starts_with("with ")) {
+      EXPECT_NE(line.find(" with --"), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(ShellCommandTest, RandomPicksEveryEntryOfItsRangeAndRepeatsForASeed) {
   const FixtureCorpus collection = Collection();
   CorpusState corpus = collection.State();

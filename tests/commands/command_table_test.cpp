@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console_startup.h"
 #include "platform/keys.h"
@@ -12,27 +13,41 @@
 namespace quillory::test {
 namespace {
 
-TEST(CommandTable, LettersGoToTheHandlerAndTheLoopKeepsItsOwnKeys) {
-  // Q and M never reach the handler; neither do extended keys whose scan code is a letter
-  // (88 is the code of 'X', 81 that of 'Q').
+TEST(CommandTable, TheLoopHandsOnEveryKeyUntilOneEndsIt) {
   ProgramDriver d;
-  std::string handed;  // the keys the loop handed on, in order
-  d.platform.Key(keys::kEsc).Type("xX1").Extended(88).Extended(81).Type("zm").Key(keys::kEsc);
-  d.platform.Type("q").Type("x");
+  std::vector<KeyCode> handed;
+  d.platform.Key(keys::kEsc).Type("x1").Extended(88).Type("qz");
   StartConsole(d.program.console);
   StartUp(d.program);
-  CommandLoop(d.program, [&handed](std::uint8_t key) { handed += static_cast<char>(key); });
-  EXPECT_EQ(handed, "XX1Z");
-  EXPECT_EQ(d.platform.pending_keys(), 1u);  // the x after Q
+  CommandLoop(d.program, [&](KeyCode key) {
+    handed.push_back(key);
+    return !key.IsChar('q');
+  });
+  EXPECT_EQ(handed, (std::vector<KeyCode>{CharKey('x'), CharKey('1'), ScanKey(88), CharKey('q')}));
+  EXPECT_EQ(d.platform.pending_keys(), 1u);  // the z after q
 }
 
-TEST(CommandTable, NoKeyHasTwoRows) {
-  // A second row for a key would never run.
-  std::string keys_seen;
-  for (const CommandRow& row : kCommandTable) {
-    EXPECT_EQ(keys_seen.find(static_cast<char>(row.key)), std::string::npos) << row.key;
-    keys_seen += static_cast<char>(row.key);
+TEST(CommandTable, KeysRunTheirRowsLettersInEitherCase) {
+  // q and Q end the reader; the extended key whose scan code is the code of Q (PgDn) and
+  // a key without a row do not. Home's scan code is the code of G: it goes home, not to
+  // the Go to prompt.
+  struct Case {
+    KeyCode key;
+    bool goes_on;
+  };
+  for (const Case& c :
+       {Case{CharKey('q'), false}, Case{CharKey('Q'), false}, Case{ScanKey(keys::kPgDn), true},
+        Case{CharKey('x'), true}, Case{ScanKey(88), true}}) {
+    ProgramDriver d;
+    d.platform.Key(keys::kEsc);
+    d.Run();
+    EXPECT_EQ(RunReaderKey(d.program, c.key), c.goes_on) << int{c.key.code};
   }
+  ProgramDriver d;
+  d.platform.Key(keys::kEsc).Extended(keys::kDown).Extended(keys::kDown);
+  d.Run();
+  EXPECT_TRUE(RunReaderKey(d.program, ScanKey(keys::kHome)));
+  EXPECT_EQ(d.program.viewer.CurrentEntry, 1);
 }
 
 TEST(CommandTable, RWithoutASearchTextDoesNothing) {

@@ -81,10 +81,11 @@ TEST_P(InfoBoxTest, ShowsTheBoxThenRestoresTheScreen) {
       BoxRow(12, ""),
       BoxRow(29, "Keys (any key closes this box):"),
       BoxRow(33, "Down/PgDn next, Up/PgUp previous"),
-      BoxRow(33, "Home first, End last, F1 help"),
+      BoxRow(33, "Home/End first/last, F1/? help"),
       BoxRow(33, "M menu, G go to, F find, R repeat"),
-      BoxRow(12, ""),
+      // The key lines follow one another, with no empty row before the last.
       BoxRow(33, "P print, T to file, Q quit"),
+      BoxRow(12, ""),
       BoxRow(12, ""),
       " └" + Line(57) + "┘ ",
   };

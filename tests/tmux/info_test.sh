@@ -25,10 +25,10 @@ check "bottom-right corner" "┘" "$(tmux_cell 69 19)"
 check "blank column right of the frame" " " "$(tmux_cell 70 19)"
 check "first line centred on row 8" "$title" "$(tmux_text 14 8 52)"
 check "heading at column 29, row 12" "Keys (any key closes this box):" "$(tmux_text 29 12 31)"
-check "last key line at column 33, row 17" "P print, T to file, Q quit" "$(tmux_text 33 17 26)"
-check "row 16 blank inside the frame" "" "$(tmux_text 12 16 57 | tr -d ' ')"
+check "last key line at column 33, row 16" "P print, T to file, Q quit" "$(tmux_text 33 16 26)"
+check "no empty row between the key lines: row 17 blank inside the frame" "" "$(tmux_text 12 17 57 | tr -d ' ')"
 check "box white on blue" "fg=97 bg=44" "$(tmux_colours 10 6)"
-check "text white on blue" "fg=97 bg=44" "$(tmux_colours 33 17)"
+check "text white on blue" "fg=97 bg=44" "$(tmux_colours 33 16)"
 
 tmux_send Down
 tmux_wait_gone "$title" || tmux_finish

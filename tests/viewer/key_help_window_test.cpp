@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/key_table.h"
 #include "help/key_help.h"
 #include "platform/keys.h"
 #include "support/program_driver.h"
@@ -72,7 +73,9 @@ TEST_P(KeyHelpWindowTest, ShowsEveryKeyThenRestoresTheScreen) {
   EXPECT_TRUE(TextAt(shown, 1, 2, " ┌")) << "the window starts on row 2";
   EXPECT_TRUE(TextAt(shown, 1, 25, " └")) << "and ends on row 25";
   const std::string text = WindowText(shown);
-  for (const KeyHelp& key : kKeyHelp) {
+  std::vector<KeyRow> rows(std::begin(kOtherKeys), std::end(kOtherKeys));
+  rows.insert(rows.end(), ReaderKeys().begin(), ReaderKeys().end());
+  for (const KeyRow& key : rows) {
     const std::string line = std::string(key.keys) + " ";
     EXPECT_NE(text.find(line), std::string::npos) << key.keys;
     EXPECT_NE(text.find(std::string(key.action)), std::string::npos) << key.action;
