@@ -481,7 +481,7 @@ TEST(ShippedCorpusTest, OwnSectionsHoldTheOwnTextsOnly) {
   }
   ASSERT_GT(fortune_keys.size(), 10000u);
   const std::map<int, const char*> files = {
-      {3, "own-men-women"}, {5, "own-love"}, {7, "own-marriage"}, {9, "own-gems"}};
+      {3, "03-own-men-and-women"}, {5, "05-own-love"}, {7, "07-own-marriage"}, {9, "09-own-gems"}};
   std::set<std::string> own_keys;
   SimilarTexts own;
   for (const auto& [section, file] : files) {

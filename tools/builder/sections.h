@@ -19,10 +19,10 @@ struct OwnSection {
   std::string_view file;
 };
 inline constexpr std::array<OwnSection, 4> kOwnSections = {{
-    {3, "own-men-women"},
-    {5, "own-love"},
-    {7, "own-marriage"},
-    {9, "own-gems"},
+    {3, "03-own-men-and-women"},
+    {5, "05-own-love"},
+    {7, "07-own-marriage"},
+    {9, "09-own-gems"},
 }};
 
 // True for a section of the project's own texts.
