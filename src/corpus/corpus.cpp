@@ -5,19 +5,6 @@
 
 namespace quillory {
 
-const std::array<std::string_view, kSectionCount> kSectionTitleTexts = {
-    "Assorted quotes from various sources",
-    "Men and women",
-    "Some words of my own on men and women",
-    "Love",
-    "Some words of my own on love",
-    "Marriage",
-    "Some words of my own on marriage",
-    "Assorted jewels",
-    "Some gems of my own",
-    "The thinking man's dictionary",
-};
-
 namespace {
 
 // A little-endian word of an index block; 0 where the block is too short, so that a broken

@@ -8,12 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "corpus/shape.h"
 #include "text/text.h"
 
 namespace quillory {
 
-inline constexpr int kVolumeCount = 7;
-inline constexpr int kSectionCount = 10;
 inline constexpr int kMaxEntryLines = 25;
 inline constexpr int kMaxLineLength = 80;
 inline constexpr std::size_t kVolumeIndexBytes = 2256;
@@ -39,9 +38,6 @@ struct CorpusData {
   std::array<std::span<const std::uint8_t>, kVolumeCount> indexes;  // kVolumeIndexBytes each
   std::span<const std::uint8_t> dictionary;  // kDictionaryCodes records of 6 bytes
 };
-
-// The titles of the ten sections, in order.
-extern const std::array<std::string_view, kSectionCount> kSectionTitleTexts;
 
 // What each stored code expands to, derived from the Dictionary so that decoding copies
 // a fixed number of bytes per code. AttachCorpus builds it from the Dictionary as it

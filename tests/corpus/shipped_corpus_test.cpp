@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "corpus/corpus.h"
+#include "support/book_files.h"
 #include "tools/builder/selection.h"
 #include "tools/builder/wrap.h"
 
@@ -214,142 +215,6 @@ TEST(ShippedCorpusTest, NoNearDuplicates) {
   }
 }
 
-// Where each entry came from, as the builder wrote it beside the collection: per entry its
-// section and "file:position".
-struct EntrySource {
-  int section = 0;
-  std::string file;
-  int position = 0;
-};
-
-const std::vector<EntrySource>& EntrySources() {
-  static const std::vector<EntrySource> sources = [] {
-    std::vector<EntrySource> out(1);  // [1..TotalEntries]
-    std::ifstream in(std::filesystem::path(QUILLORY_CORPUS_DIR) / "sources.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream fields(line);
-      std::string number, section, source;
-      std::getline(fields, number, '\t');
-      std::getline(fields, section, '\t');
-      std::getline(fields, source, '\t');
-      const std::size_t colon = source.rfind(':');
-      out.push_back(
-          {std::stoi(section), source.substr(0, colon), std::stoi(source.substr(colon + 1))});
-    }
-    return out;
-  }();
-  return sources;
-}
-
-// The texts of a cookie file, "%" lines as separators.
-std::vector<std::vector<std::string>> CookieTexts(const std::filesystem::path& path) {
-  std::vector<std::vector<std::string>> texts(1);
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == "%") {
-      texts.emplace_back();
-    } else {
-      texts.back().push_back(line);
-    }
-  }
-  if (texts.back().empty()) texts.pop_back();
-  return texts;
-}
-
-// A source text as a page shows it when its lines are kept: blanks at line ends and empty
-// lines around it gone, a TAB at the start of a line eight spaces, a TAB after text the
-// spaces to the next tab stop.
-std::vector<std::string> AsShown(const std::vector<std::string>& source) {
-  std::vector<std::string> lines;
-  for (const std::string& raw : source) {
-    std::string line;
-    bool text = false;
-    for (char c : raw) {
-      text = text || (c != ' ' && c != '\t');
-      if (c == '\t') {
-        line += text ? std::string(8 - line.size() % 8, ' ') : std::string(8, ' ');
-      } else {
-        line += c;
-      }
-    }
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-bool AllFit(const std::vector<std::string>& lines) {
-  return std::all_of(lines.begin(), lines.end(),
-                     [](const std::string& l) { return l.size() <= 68; });
-}
-
-// The source of entry n shown line for line, read from the fortune file it came from.
-std::vector<std::string> FortuneSource(std::uint16_t n) {
-  static std::map<std::string, std::vector<std::vector<std::string>>> files;
-  const EntrySource& source = EntrySources()[n];
-  auto [at, fresh] = files.try_emplace(source.file);
-  if (fresh) at->second = CookieTexts(std::filesystem::path(QUILLORY_FORTUNE_DIR) / source.file);
-  return AsShown(at->second.at(source.position - 1));
-}
-
-bool IsOwnSection(int section) {
-  return section == 3 || section == 5 || section == 7 || section == 9;
-}
-
-// A text whose source lines all fit keeps them: verse, lists and short prose stay as their
-// author broke them. The dictionary puts a head word in its one style ("academy:" becomes
-// "Academy, n.:", "ambition, n:" "Ambition, n.:"), and nothing else.
-TEST(ShippedCorpusTest, EntriesWhoseSourceLinesFitKeepThem) {
-  CorpusState corpus = ShippedState();
-  ASSERT_EQ(EntrySources().size(), corpus.TotalEntries + 1u);
-  int kept = 0;
-  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
-    if (IsOwnSection(EntrySources()[n].section)) continue;
-    std::vector<std::string> source = FortuneSource(n);
-    if (!AllFit(source)) continue;
-    std::vector<std::string> lines = TextLines(corpus, n);
-    if (EntrySources()[n].section == 10 && lines[0] == builder::WithPartOfSpeech(source)) {
-      // "academy:" -> "Academy, n.:", "ambition, n:" -> "Ambition, n.:", and only so.
-      lines[0] = source[0];
-    }
-    EXPECT_EQ(lines, source) << "entry " << n << " from " << EntrySources()[n].file << ":"
-                             << EntrySources()[n].position;
-    ++kept;
-  }
-  EXPECT_GT(kept, 2000);  // the test compared most entries
-}
-
-// Balanced wrapping leaves no word alone on the last line of a prose paragraph it refilled,
-// unless no fill of the same words can avoid it; a paragraph that stands as in its source
-// was not refilled.
-TEST(ShippedCorpusTest, NoOneWordLastLines) {
-  CorpusState corpus = ShippedState();
-  auto one_word = [](const std::string& line) {
-    return line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
-  };
-  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) {
-    if (IsOwnSection(EntrySources()[n].section)) continue;
-    const std::vector<std::string> source = FortuneSource(n);
-    if (AllFit(source)) continue;
-    for (const builder::Paragraph& p : builder::SplitParagraphs(TextLines(corpus, n))) {
-      if (p.lines.size() < 2 || p.attribution || !one_word(p.lines.back()) ||
-          !builder::IsProse(p) ||
-          std::search(source.begin(), source.end(), p.lines.begin(), p.lines.end()) !=
-              source.end()) {
-        continue;
-      }
-      const auto refilled = builder::FillParagraph(p.lines, p.continuation, false);
-      EXPECT_TRUE(refilled && one_word(refilled->back()))
-          << "entry " << n << " leaves \"" << p.lines.back() << "\" alone";
-    }
-  }
-}
-
 // The dictionary section holds definitions only, every head word in one style ("Word,
 // n.:"), in alphabetical order of the head words' letters and digits whatever their case.
 TEST(ShippedCorpusTest, DictionaryIsDefinitionsInOrder) {
@@ -460,51 +325,75 @@ TEST(ShippedCorpusTest, NoChatMailOrEditorsNotes) {
   }
 }
 
-// The sections of the project's own texts hold exactly the texts of their files in
-// texts/, in order; none of them says what a text of the fortune files installed at build
-// time says (the same letters and digits, or half the word 3-grams), nor what another does.
-TEST(ShippedCorpusTest, OwnSectionsHoldTheOwnTextsOnly) {
+// Every section holds exactly the texts of its file in the book, in order, each line for
+// line after the empty line every entry opens with.
+TEST(ShippedCorpusTest, EverySectionHoldsItsBookFile) {
   CorpusState corpus = ShippedState();
-  std::set<std::string> fortune_keys;
-  SimilarTexts fortunes;
-  for (const auto& item : std::filesystem::directory_iterator(QUILLORY_FORTUNE_DIR)) {
-    const std::string name = item.path().filename().string();
-    if (!item.is_regular_file() || name.find('.') != std::string::npos) continue;
-    const auto texts = CookieTexts(item.path());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      const std::vector<std::string> words = builder::NearDuplicateWords(texts[i]);
-      std::string key;
-      for (const std::string& w : words) key += w;
-      fortune_keys.insert(key);
-      fortunes.Add(name + ":" + std::to_string(i + 1), words);
-    }
-  }
-  ASSERT_GT(fortune_keys.size(), 10000u);
-  const std::map<int, const char*> files = {
-      {3, "03-own-men-and-women"}, {5, "05-own-love"}, {7, "07-own-marriage"}, {9, "09-own-gems"}};
-  std::set<std::string> own_keys;
-  SimilarTexts own;
-  for (const auto& [section, file] : files) {
-    const auto texts = CookieTexts(std::filesystem::path(QUILLORY_TEXTS_DIR) / file);
-    const std::uint16_t first = corpus.SectionTable[section];
-    ASSERT_EQ(texts.size(), corpus.SectionTable[section + 1] - first) << file;
+  for (const SectionShape& section : kSections) {
+    const auto texts = test::BookTexts(QUILLORY_TEXTS_DIR, section.number);
+    const std::uint16_t first = corpus.SectionTable[section.number];
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(section.entries)) << section.file;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const std::uint16_t n = static_cast<std::uint16_t>(first + i);
-      const std::string where = std::string(file) + " text " + std::to_string(i + 1);
-      const std::vector<std::string> lines = TextLines(corpus, n);
-      EXPECT_EQ(lines, AsShown(texts[i])) << "entry " << n << " is not " << where;
-      const std::vector<std::string> words = builder::NearDuplicateWords(lines);
-      const std::string key = builder::NearDuplicateKey(lines);
-      EXPECT_FALSE(fortune_keys.count(key)) << where << " stands in the fortune files";
-      EXPECT_TRUE(own_keys.insert(key).second) << where << " stands twice";
-      for (const std::string& other : fortunes.Matching(words)) {
-        ADD_FAILURE() << where << " says much the same as " << other;
-      }
-      for (const std::string& other : own.Matching(words)) {
-        ADD_FAILURE() << where << " says much the same as " << other;
-      }
-      own.Add(where, words);
+      EXPECT_EQ(TextLines(corpus, n), texts[i])
+          << "entry " << n << " is not " << section.file << " text " << i + 1;
     }
+  }
+}
+
+// The book's order is the entries' numbering: a change that moves entries shows here.
+TEST(ShippedCorpusTest, PinnedEntries) {
+  CorpusState corpus = ShippedState();
+  const std::pair<std::uint16_t, const char*> pinned[] = {
+      {1, "The human mind treats a new idea the way the body treats a strange"},
+      {1465, "New York... when civilization falls"},
+      {2930, "I think...  I think it's in my"},
+      {2931, "Good girls go to heaven, bad girls go everywhere."},
+      {3063, "When a woman gives me a present I have always two surprises:"},
+      {3196, "Let's not complicate our relationship by"},
+      {3197, "Boys show off for girls by climbing things. Girls show off for boys"},
+      {3253, "My grandfather never pushed a pram. My father pushed one once, round"},
+      {3310, "A boy with sisters learns early to lose at cards, at arguments and"},
+      {3311, "I never loved another person the way I loved myself."},
+      {3386, "Once the realization is accepted that even between the"},
+      {3461, "After all my erstwhile dear,"},
+      {3462, "I knew it was love when I began saving the best of my day for her."},
+      {3525, "Sixteen-year-olds in love are certain of forever. Sixty-year-olds in"},
+      {3589, "Falling in love is the one time grown-ups are glad to be beginners."},
+      {3590, "Bigamy is having one spouse too many.  Monogamy is the same."},
+      {3727, "mixed emotions:"},
+      {3865, "When two people are under the influence of the most violent, most"},
+      {3866, "His shed and her bath are the same room: a door that shuts, an hour"},
+      {3887, "My in-laws always arrive with a cake and an opinion. They take the"},
+      {3908, "The worst arguments of our marriage were all about nothing, and the"},
+      {3909, "BE ALERT!!!! (The world needs more lerts...)"},
+      {4211, "There's no future in time travel."},
+      {4513, "The best things in life go on sale sooner or later."},
+      {4514, "No interview has ever asked what I am like on a Thursday afternoon,"},
+      {4602, "The big worries knock and wait to be let in. The small ones come"},
+      {4690, "I hide the last jigsaw piece so that I can be the one to put it in."},
+      {4691, "Absent, adj.:"},
+      {4870, "Ignorance, n.:"},
+      {5049, "Zero Defects, n.:"},
+  };
+  for (const auto& [n, first_line] : pinned) {
+    EXPECT_EQ(TextLines(corpus, n).front(), first_line) << "entry " << n;
+  }
+}
+
+// The sections drawn from the fortune files hold none of what a book of quotations does not
+// print, where code can see it: chat logs, mail addresses, the file editor's notes, program
+// code, the disclaimer file's labels, fortune-cookie predictions.
+TEST(ShippedCorpusTest, NoChatCodePredictionsOrLabels) {
+  CorpusState corpus = ShippedState();
+  const std::vector<test::Provenance> provenance = test::ReadProvenance(QUILLORY_TEXTS_DIR);
+  ASSERT_FALSE(provenance.empty());
+  for (const test::Provenance& p : provenance) {
+    const auto n = static_cast<std::uint16_t>(corpus.SectionTable[p.section] + p.position - 1);
+    const builder::RuleReason reason = builder::RuleRejection(TextLines(corpus, n), p.file);
+    EXPECT_EQ(reason, builder::RuleReason::kNone)
+        << "entry " << n << " (" << p.file << ":" << p.line << ") holds "
+        << builder::RuleReasonName(reason);
   }
 }
 

@@ -20,6 +20,10 @@ TEST(ReadCookies, SplitsAtPercentLines) {
   EXPECT_EQ(texts[0].lines, (std::vector<std::string>{"First text", "second line"}));
   EXPECT_TRUE(texts[1].lines.empty());
   EXPECT_EQ(texts[2].position, 3);
+  // Where each cookie starts in its file, for its FILE:LINE.
+  EXPECT_EQ(texts[0].line, 1);
+  EXPECT_EQ(texts[2].line, 5);
+  EXPECT_EQ(texts[3].line, 7);
   EXPECT_EQ(texts[3].lines, (std::vector<std::string>{"Fourth"}));
   EXPECT_EQ(texts[3].file, "work");
 }

@@ -21,6 +21,17 @@ TEST(EncodeRun, TakesTheShortestParse) {
   EXPECT_EQ(out, (std::vector<std::uint8_t>{'x', 'y', 'z'}));
 }
 
+TEST(EncodeRun, AFiveCharacterStringIsOneCode) {
+  // The longest a Dictionary record holds; its shorter beginnings would take two codes.
+  const CodeTable codes = MakeCodeTable({"th", "the", "the q", "uick"});
+  std::vector<std::uint8_t> out;
+  EncodeRun("the quick", codes, out);
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{kDictionaryFirstCode + 2, kDictionaryFirstCode + 3}));
+  const std::vector<std::uint8_t> block = DictionaryBlock({"the q"});
+  EXPECT_EQ(block[0], 5);
+  EXPECT_EQ(std::string(block.begin() + 1, block.begin() + 6), "the q");
+}
+
 TEST(ChooseDictionary, FindsTheStringsThatPay) {
   // Runs of words from a made-up vocabulary of 3000, in a pseudo-random order.
   const std::string consonants = "bcdfghklmnprstv";

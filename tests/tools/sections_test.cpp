@@ -56,121 +56,70 @@ std::vector<Candidate> Pool(int love = 200) {
   return pool;
 }
 
-OwnTexts Own() {
-  OwnTexts own;
-  for (const OwnSection& s : kOwnSections) {
-    for (int i = 0; i < kSectionSizes[s.section - 1]; ++i) {
-      own[s.section].push_back(Text(std::string(s.file), i + 1, {"Mine " + Word(i) + "."}));
-    }
-  }
-  return own;
+// The file:position of each proposal, in order.
+std::vector<std::string> Sources(const std::vector<const Candidate*>& proposals) {
+  std::vector<std::string> sources;
+  for (const Candidate* c : proposals)
+    sources.push_back(c->file + ":" + std::to_string(c->position));
+  return sources;
 }
 
-// The section each text went to, by file:position.
-std::map<std::string, int> Placed(const Selection& selection) {
-  std::map<std::string, int> placed;
-  for (int s = 1; s <= kSectionCount; ++s) {
-    for (const Candidate* c : selection.sections[s]) {
-      placed[c->file + ":" + std::to_string(c->position)] = s;
-    }
-  }
-  return placed;
-}
-
-TEST(Select, FillsEverySectionAndTheOwnOnesInFileOrder) {
+TEST(Proposals, RankTheSectionsPoolWithoutTakenOrDroppedTexts) {
   std::vector<Candidate> pool = Pool();
-  const OwnTexts own = Own();
-  const Selection selection = Select(pool, own, {});
-  for (int s = 1; s <= kSectionCount; ++s) {
-    EXPECT_EQ(selection.sections[s].size(), static_cast<std::size_t>(kSectionSizes[s - 1]))
-        << "section " << s;
-  }
-  for (const OwnSection& s : kOwnSections) {
-    for (std::size_t i = 0; i < own[s.section].size(); ++i) {
-      EXPECT_EQ(selection.sections[s.section][i], &own[s.section][i]) << s.file;
-    }
-  }
-  for (const Candidate* c : selection.sections[6]) EXPECT_EQ(c->file, "marriage");
-  for (const Candidate* c : selection.sections[10]) EXPECT_EQ(c->file, "definitions");
-  EXPECT_EQ(selection.pools[6].candidates, 320);
-  EXPECT_EQ(selection.pools[6].spare, 320 - 276);
-}
-
-TEST(Select, AppliesDecisionsBeforeTheRules) {
-  std::vector<Candidate> pool = Pool();
-  const OwnTexts own = Own();
-  std::vector<Candidate> rules_pool = Pool();
-  const std::map<std::string, int> by_rules = Placed(Select(rules_pool, own, {}));
-  // A love text the rules take, dropped; a one-liner the rules leave to section 1 (or
-  // out), kept for Love; a one-liner kept for the dictionary, which takes definitions only;
-  // a decision for a text that is not there.
-  const Candidate& taken_love = *std::find_if(pool.begin(), pool.end(), [&](const Candidate& c) {
-    return c.file == "love" && by_rules.count("love:" + std::to_string(c.position)) &&
-           by_rules.at("love:" + std::to_string(c.position)) == 4;
-  });
-  const Candidate& one_liner = pool.back();
-  const Candidate& not_a_definition = pool[pool.size() - 2];
-  const Decisions decisions = {
-      {DecisionKey(taken_love.key), {false, 4, 0}},
-      {DecisionKey(one_liner.key), {true, 4, -1}},
-      {DecisionKey(not_a_definition.key), {true, 10, -1}},
-      {"0123456789abcdef", {true, 8, -1}},
+  // Two love texts the book holds, one a reader dropped, one kept for Love from the
+  // assorted files, one kept for Marriage: Love proposes the kept one first and none of the
+  // others.
+  const auto love = [&](int position) -> Candidate& {
+    return *std::find_if(pool.begin(), pool.end(), [&](const Candidate& c) {
+      return c.file == "love" && c.position == position;
+    });
   };
-  const Selection selection = Select(pool, own, decisions);
-  const std::map<std::string, int> placed = Placed(selection);
-  const std::string dropped = "love:" + std::to_string(taken_love.position);
-  EXPECT_FALSE(placed.count(dropped));
-  EXPECT_EQ(selection.sections[4].front(), &one_liner);  // at the head of its pool
-  EXPECT_FALSE(
-      placed.count(not_a_definition.file + ":" + std::to_string(not_a_definition.position)));
-  EXPECT_EQ(selection.sections[4].size(), 151u);
-  const DecisionFigures& love = selection.decided[4];
-  EXPECT_EQ(love.met, 2);
-  EXPECT_EQ(love.kept, 1);
-  EXPECT_EQ(love.by_rules, 150);
-  EXPECT_EQ(love.dropped[0], 1);  // off-theme
-  EXPECT_EQ(love.dropped_rules_took, 1);
-  EXPECT_EQ(love.kept_rules_passed, 1);
-  EXPECT_EQ(selection.decided[10].met, 1);
-  EXPECT_EQ(selection.decided[10].kept, 0);
-  EXPECT_EQ(selection.decided[8].unmatched, 1);
-}
-
-// The build compares its choice with what the rules alone would take; where the rules
-// alone fall short of a section, the texts kept for it still fill it.
-TEST(Select, KeptTextsFillASectionTheRulesAloneCannot) {
-  std::vector<Candidate> pool = Pool(150);
-  const Candidate& one_liner = pool.back();
-  const Decisions decisions = {{DecisionKey(one_liner.key), {true, 4, -1}}};
-  const Selection selection = Select(pool, Own(), decisions);
-  ASSERT_EQ(selection.sections[4].size(), 151u);
-  EXPECT_EQ(selection.sections[4].front(), &one_liner);
-  EXPECT_EQ(selection.decided[4].kept_rules_passed, 1);
-  EXPECT_EQ(selection.decided[4].by_rules, 150);
-}
-
-TEST(MakeReviewLists, ThePicksAndAboutFortyPercentMoreEachTextOnce) {
-  std::vector<Candidate> pool = Pool();
-  const ReviewLists lists = MakeReviewLists(pool);
-  std::vector<Candidate> rules_pool = Pool();
-  const Selection selection = Select(rules_pool, Own(), {});
-  std::set<std::string> seen;
-  for (int s : kFortuneSectionOrder) {
-    const std::size_t count = static_cast<std::size_t>(kSectionSizes[s - 1]);
-    ASSERT_GE(lists[s].size(), count) << "section " << s;
-    EXPECT_LE(lists[s].size(), count + (count * 2 + 4) / 5) << "section " << s;
-    // The first section's picks come first, as the selection makes them; the later sections
-    // choose among what the earlier lists leave.
-    if (s == kFortuneSectionOrder[0]) {
-      for (std::size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(lists[s][i]->key, selection.sections[s][i]->key) << i;
-      }
-    }
-    for (const Candidate* c : lists[s]) EXPECT_TRUE(seen.insert(c->key).second) << c->key;
+  love(1).taken = true;
+  love(2).taken = true;
+  Candidate& one_liner = pool.back();
+  const Decisions decisions = {
+      {DecisionKey(love(3).key), {false, 4, 0}},
+      {DecisionKey(one_liner.key), {true, 4, -1}},
+      {DecisionKey(love(4).key), {true, 6, -1}},
+  };
+  const std::vector<const Candidate*> proposals = Proposals(pool, decisions, 4);
+  ASSERT_EQ(proposals.size(), 200u - 4u + 1u);
+  EXPECT_EQ(proposals.front(), &one_liner);
+  const std::vector<std::string> sources = Sources(proposals);
+  for (const char* left_out : {"love:1", "love:2", "love:3", "love:4"}) {
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), left_out), 0) << left_out;
   }
-  // Where the pool allows, the margin is the full 40%.
-  EXPECT_EQ(lists[1].size(), 2930u + 1172u);
-  EXPECT_TRUE(std::none_of(pool.begin(), pool.end(), [](const Candidate& c) { return c.taken; }));
+  EXPECT_TRUE(std::all_of(proposals.begin() + 1, proposals.end(),
+                          [](const Candidate* c) { return c->file == "love"; }));
+  // The same pool ranks the same way every time.
+  EXPECT_EQ(Sources(Proposals(pool, decisions, 4)), sources);
+}
+
+TEST(Proposals, ThemedTextsRankByTheirThemeAndLength) {
+  std::vector<Candidate> pool;
+  pool.push_back(Text("love", 1, {"Saying one is short."}));
+  pool.push_back(Text("love", 2, {"Saying two is a good deal longer than the other."}));
+  pool.push_back(Text("love", 3, {"Saying three is short."}));
+  pool.push_back(Text("love", 4, {"Saying four is short."}));
+  pool[0].theme_score[kLove] = 2;
+  pool[1].theme_score[kLove] = 4.5;
+  pool[2].theme_score[kLove] = 5;
+  pool[3].theme_score[kLove] = 3;
+  pool[3].theme_score[kMarriage] = 6;  // Marriage's more than Love's
+  EXPECT_EQ(Sources(Proposals(pool, {}, 4)),
+            (std::vector<std::string>{"love:3", "love:2", "love:1", "love:4"}));
+}
+
+TEST(Proposals, TheDictionaryTakesDefinitionsInItsStyle) {
+  std::vector<Candidate> pool;
+  pool.push_back(
+      Text("definitions", 1, {"academy:", "\tA modern school where football is taught."}));
+  pool.push_back(Text("definitions", 2, {"Wry:", "\tSomething or other."}));
+  pool.push_back(Text("fortunes", 3, {"Not a definition at all."}));
+  const std::vector<const Candidate*> proposals = Proposals(pool, {}, 10);
+  ASSERT_EQ(proposals.size(), 1u);
+  EXPECT_EQ(proposals[0]->lines[0], "Academy, n.:");
+  EXPECT_TRUE(Proposals(pool, {}, 3).empty());  // a section of Quillory's own texts
 }
 
 }  // namespace

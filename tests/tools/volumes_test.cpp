@@ -55,5 +55,21 @@ TEST(WriteIfChanged, RewritesOnlyNewContent) {
   std::filesystem::remove(path);
 }
 
+// A full disk shows only when the buffered bytes are flushed at the close: the write fails
+// there, not with an empty file left behind.
+TEST(WriteFile, FailsWhenTheDataCannotBeWritten) {
+  EXPECT_EQ(WriteFile("/dev/full", std::string(100, 'x')),
+            "cannot write /dev/full: No space left on device");
+  EXPECT_EQ(WriteFile("/nonexistent-quillory-folder/x", "x"),
+            "cannot write /nonexistent-quillory-folder/x: No such file or directory");
+  EXPECT_EQ(WriteFile("/dev/null", "x"), "");
+}
+
+TEST(WriteIfChanged, EndsTheBuilderWhenItCannotWrite) {
+  EXPECT_EXIT(WriteIfChanged("/nonexistent-quillory-folder/dictionary.bin", "x"),
+              testing::ExitedWithCode(1),
+              "corpus builder: cannot write /nonexistent-quillory-folder/dictionary.bin.tmp");
+}
+
 }  // namespace
 }  // namespace quillory::builder

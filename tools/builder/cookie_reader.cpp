@@ -29,12 +29,12 @@ std::vector<std::string> ListCookieFiles(const std::filesystem::path& folder) {
 
 std::vector<RawText> ReadCookies(std::istream& in, const std::string& file) {
   std::vector<RawText> texts;
-  RawText current{file, 1, {}};
+  RawText current{file, 1, 1, {}};
   std::string line;
-  while (std::getline(in, line)) {
+  for (int number = 1; std::getline(in, line); ++number) {
     if (TrimRight(line) == "%") {
       texts.push_back(std::move(current));
-      current = RawText{file, static_cast<int>(texts.size()) + 1, {}};
+      current = RawText{file, static_cast<int>(texts.size()) + 1, number + 1, {}};
     } else {
       current.lines.push_back(line);
     }

@@ -12,6 +12,7 @@ namespace quillory::builder {
 struct RawText {
   std::string file;
   int position = 0;  // 1-based number of the text inside its file
+  int line = 0;      // the 1-based line of its file where the cookie starts
   std::vector<std::string> lines;
 };
 

@@ -1,11 +1,10 @@
 #include "tools/builder/dictionary.h"
 
 #include <algorithm>
-#include <atomic>
+#include <bit>
 #include <iterator>
 #include <queue>
 #include <set>
-#include <thread>
 
 #include "tools/builder/text_lines.h"
 
@@ -95,72 +94,6 @@ void EncodeRun(std::string_view run, const CodeTable& codes, std::vector<std::ui
 
 namespace {
 
-// A set of at most a few hundred strings, by key, with the two-character beginnings of its
-// strings for a quick miss: what the exact search parses with thousands of times.
-class StringSet {
- public:
-  StringSet() : prefixes_(256 * 256, 0), slots_(kSlots, 0) {}
-  void Add(StringKey key) {
-    std::size_t at = Slot(key);
-    while (slots_[at] != 0 && slots_[at] != key) at = (at + 1) % kSlots;
-    if (slots_[at] == 0) ++prefixes_[Prefix(key)];
-    slots_[at] = key;
-  }
-  void Remove(StringKey key) {
-    // Rebuilt without it, so that probe chains stay whole.
-    std::vector<StringKey> keep;
-    for (StringKey k : slots_) {
-      if (k != 0 && k != key) keep.push_back(k);
-    }
-    std::fill(slots_.begin(), slots_.end(), 0);
-    std::fill(prefixes_.begin(), prefixes_.end(), 0);
-    for (StringKey k : keep) Add(k);
-  }
-  bool MayStart(const unsigned char* s) const { return prefixes_[s[0] * 256 + s[1]] != 0; }
-  bool Contains(StringKey key) const {
-    for (std::size_t at = Slot(key); slots_[at] != 0; at = (at + 1) % kSlots) {
-      if (slots_[at] == key) return true;
-    }
-    return false;
-  }
-
- private:
-  static constexpr std::size_t kSlots = 1024;
-  static std::size_t Slot(StringKey key) { return Mix(key) % kSlots; }
-  static std::size_t Prefix(StringKey key) { return (key & 0xFF) * 256 + ((key >> 8) & 0xFF); }
-  std::vector<int> prefixes_;
-  std::vector<StringKey> slots_;
-};
-
-// The optimal encoded size of one run with the strings of `set`, plus `extra` when it is
-// not 0 and without `missing` when it is not 0.
-int RunCost(const unsigned char* s, std::size_t n, const StringSet& set, StringKey extra,
-            StringKey missing, std::vector<int>& cost) {
-  cost.assign(n + 1, 0);
-  const unsigned char e0 = static_cast<unsigned char>(extra & 0xFF);
-  const unsigned char e1 = static_cast<unsigned char>((extra >> 8) & 0xFF);
-  const int extra_length = static_cast<int>(extra >> 40);
-  for (std::size_t i = n; i-- > 0;) {
-    int best = cost[i + 1] + 1;
-    if (i + 1 < n) {
-      if (set.MayStart(s + i)) {
-        for (int length = 2; length <= 5 && i + length <= n; ++length) {
-          const StringKey key = MakeStringKey(s + i, length);
-          if (key != missing && cost[i + length] + 1 < best && set.Contains(key)) {
-            best = cost[i + length] + 1;
-          }
-        }
-      }
-      if (extra != 0 && s[i] == e0 && s[i + 1] == e1 && i + extra_length <= n &&
-          cost[i + extra_length] + 1 < best && MakeStringKey(s + i, extra_length) == extra) {
-        best = cost[i + extra_length] + 1;
-      }
-    }
-    cost[i] = best;
-  }
-  return cost[0];
-}
-
 std::string KeyString(StringKey key) {
   std::string s;
   for (int i = 0; i < static_cast<int>(key >> 40); ++i) {
@@ -169,155 +102,269 @@ std::string KeyString(StringKey key) {
   return s;
 }
 
-// Calls `f(i, scratch)` for i in [0, n) on all cores, each thread with its own scratch
-// buffer; the results must not depend on the order.
+// Calls `f(i, scratch)` for i in [0, n) with one scratch buffer. One thread: the search
+// takes about a second of CPU alone, and threads added CPU time for little less wall time
+// (0.9 s of CPU alone; 1.4 s of CPU and 0.8 s wall on four cores).
 template <typename F>
-void ParallelFor(std::size_t n, F f) {
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 16);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    std::vector<int> scratch;
-    for (std::size_t i = next++; i < n; i = next++) f(i, scratch);
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+void ForEach(std::size_t n, F f) {
+  std::vector<int> scratch;
+  for (std::size_t i = 0; i < n; ++i) f(i, scratch);
 }
 
-// The exact search: the runs of text, every string that occurs often enough with the runs
-// it occurs in, and each run's optimal cost with the strings chosen so far.
+// The exact search: the runs of text, every string that occurs often enough with where it
+// occurs, and the optimal encoding cost of every run from each of its positions with the
+// strings chosen so far. Every string of the text is looked up once, when the search starts;
+// from then on each position holds which of the strings that start there are chosen, so
+// that the thousands of parses the search makes need no hashing. A parse with one string
+// more or less differs from the kept one only around that string's occurrences: between
+// them it is the kept costs plus a constant, so it is worked out only there.
 class ExactSearch {
  public:
   explicit ExactSearch(const Segments& segments) : text_(segments.bytes) {
     std::size_t start = 0;
+    run_of_.assign(text_.size() + 1, 0);
     for (std::size_t i = 0; i < text_.size(); ++i) {
       if (text_[i] != 0) continue;
-      if (i - start >= 2) runs_.push_back({start, i - start});
+      if (i - start >= 2) {
+        if (i - start > 0xFFFF) Fail("a stretch of text is longer than 65,535 characters");
+        std::fill(run_of_.begin() + static_cast<std::ptrdiff_t>(start),
+                  run_of_.begin() + static_cast<std::ptrdiff_t>(i),
+                  static_cast<std::uint32_t>(runs_.size()));
+        runs_.push_back({start, i - start});
+      }
       start = i + 1;
     }
-    std::unordered_map<StringKey, int> counts;
-    counts.reserve(1 << 20);
-    ForEachString([&](StringKey key, std::size_t) { ++counts[key]; });
+    // Every string of 2..5 characters, counted by sorting their keys.
+    std::vector<StringKey> keys;
+    keys.reserve(text_.size() * 4);
+    ForEachString([&](StringKey key, std::size_t) { keys.push_back(key); });
+    std::sort(keys.begin(), keys.end());
     // A string met a handful of times cannot beat the ones met hundreds of times.
-    constexpr int kMinCount = 6;
-    for (const auto& [key, count] : counts) {
-      if (count >= kMinCount) index_.emplace(key, candidates_.size()), candidates_.push_back(key);
+    constexpr std::size_t kMinCount = 6;
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t end = i;
+      while (end < keys.size() && keys[end] == keys[i]) ++end;
+      if (end - i >= kMinCount) {
+        candidates_.push_back(keys[i]);
+        bounds_.push_back(static_cast<long>(end - i) * (static_cast<long>(keys[i] >> 40) - 1));
+      }
+      i = end;
     }
-    std::sort(candidates_.begin(), candidates_.end());
-    for (std::size_t i = 0; i < candidates_.size(); ++i) index_[candidates_[i]] = i;
-    bounds_.resize(candidates_.size());
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      bounds_[i] =
-          static_cast<long>(counts[candidates_[i]]) * (static_cast<long>(candidates_[i] >> 40) - 1);
-    }
-    postings_.resize(candidates_.size());
-    ForEachString([&](StringKey key, std::size_t run) {
+    keys.clear();
+    keys.shrink_to_fit();
+    index_.reserve(candidates_.size());
+    for (std::size_t i = 0; i < candidates_.size(); ++i) index_.emplace(candidates_[i], i);
+    occurrences_.resize(candidates_.size());
+    ForEachString([&](StringKey key, std::size_t at) {
       const auto it = index_.find(key);
-      if (it == index_.end()) return;
-      std::vector<std::uint32_t>& runs = postings_[it->second];
-      if (runs.empty() || runs.back() != run) runs.push_back(static_cast<std::uint32_t>(run));
+      if (it != index_.end()) occurrences_[it->second].push_back(static_cast<std::uint32_t>(at));
     });
-    costs_.resize(runs_.size());
-    for (std::size_t r = 0; r < runs_.size(); ++r) costs_[r] = static_cast<int>(runs_[r].length);
+    chosen_.assign(text_.size() + 1, 0);
+    kept_.assign(text_.size() + 1, 0);
+    for (std::size_t r = 0; r < runs_.size(); ++r) Parse(static_cast<std::uint32_t>(r));
   }
 
   // What adding `key` saves, exactly.
   long Gain(StringKey key, std::vector<int>& scratch) const {
-    long gain = 0;
-    for (std::uint32_t r : Postings(key)) {
-      gain += costs_[r] - RunCost(&text_[runs_[r].start], runs_[r].length, set_, key, 0, scratch);
-    }
-    return gain;
+    const Change change{Bit(key), 0};
+    return -Delta(
+        Occurrences(key), [&](std::size_t) { return change; }, scratch);
   }
 
   // What removing `key` (a chosen string) costs, exactly.
   long Loss(StringKey key, std::vector<int>& scratch) const {
-    long loss = 0;
-    for (std::uint32_t r : Postings(key)) {
-      loss += RunCost(&text_[runs_[r].start], runs_[r].length, set_, 0, key, scratch) - costs_[r];
-    }
-    return loss;
+    const Change change{0, Bit(key)};
+    return Delta(
+        Occurrences(key), [&](std::size_t) { return change; }, scratch);
   }
 
-  // The change in size when `out` gives way to `in`, over the runs either occurs in.
+  // The change in size when `out` gives way to `in`.
   long SwapDelta(StringKey out, StringKey in, std::vector<int>& scratch) const {
-    long delta = 0;
-    for (std::uint32_t r : AffectedRuns(out, in)) {
-      delta += RunCost(&text_[runs_[r].start], runs_[r].length, set_, in, out, scratch) - costs_[r];
-    }
-    return delta;
+    const std::vector<std::uint32_t>& outs = Occurrences(out);
+    const std::vector<std::uint32_t>& ins = Occurrences(in);
+    std::vector<std::uint32_t> merged;
+    std::merge(outs.begin(), outs.end(), ins.begin(), ins.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    return Delta(
+        merged,
+        [&](std::size_t at) {
+          const auto p = static_cast<std::uint32_t>(at);
+          return Change{
+              std::binary_search(ins.begin(), ins.end(), p) ? Bit(in) : std::uint8_t{0},
+              std::binary_search(outs.begin(), outs.end(), p) ? Bit(out) : std::uint8_t{0}};
+        },
+        scratch);
   }
 
   void Add(StringKey key) {
-    set_.Add(key);
-    Update(Postings(key));
+    for (std::uint32_t p : Occurrences(key)) chosen_[p] |= Bit(key);
+    Update(Occurrences(key));
   }
 
   void Swap(StringKey out, StringKey in) {
-    const std::vector<std::uint32_t> runs = AffectedRuns(out, in);
-    set_.Remove(out);
-    set_.Add(in);
-    Update(runs);
-  }
-
-  long Total() const {
-    long total = 0;
-    for (int c : costs_) total += c;
-    return total;
+    for (std::uint32_t p : Occurrences(out)) chosen_[p] &= static_cast<std::uint8_t>(~Bit(out));
+    for (std::uint32_t p : Occurrences(in)) chosen_[p] |= Bit(in);
+    Update(Occurrences(out));
+    Update(Occurrences(in));
   }
 
   const std::vector<StringKey>& candidates() const { return candidates_; }
   const std::vector<long>& bounds() const { return bounds_; }
 
  private:
+  static constexpr std::size_t kReach = 5;  // a cost depends on the next five
+
   struct Run {
     std::size_t start;
     std::size_t length;
   };
 
+  // The strings that join and leave the chosen ones at a position, as bits of `chosen_`.
+  struct Change {
+    std::uint8_t joins;
+    std::uint8_t leaves;
+  };
+
+  // Calls `visit(key, position)` for every string of 2..5 characters in every run.
   template <typename Visit>
   void ForEachString(Visit visit) const {
-    for (std::size_t r = 0; r < runs_.size(); ++r) {
-      const unsigned char* s = &text_[runs_[r].start];
-      for (std::size_t i = 0; i + 1 < runs_[r].length; ++i) {
-        for (int length = 2; length <= 5 && i + length <= runs_[r].length; ++length) {
-          visit(MakeStringKey(s + i, length), r);
+    for (const Run& run : runs_) {
+      const unsigned char* s = &text_[run.start];
+      for (std::size_t i = 0; i + 1 < run.length; ++i) {
+        for (int length = 2; length <= 5 && i + length <= run.length; ++length) {
+          visit(MakeStringKey(s + i, length), run.start + i);
         }
       }
     }
   }
 
-  const std::vector<std::uint32_t>& Postings(StringKey key) const {
+  // The bit of `chosen_` that stands for a string of the length of `key`.
+  static std::uint8_t Bit(StringKey key) {
+    return static_cast<std::uint8_t>(1u << ((key >> 40) - 2));
+  }
+
+  const std::vector<std::uint32_t>& Occurrences(StringKey key) const {
     static const std::vector<std::uint32_t> kNone;
     const auto it = index_.find(key);
-    return it == index_.end() ? kNone : postings_[it->second];
+    return it == index_.end() ? kNone : occurrences_[it->second];
   }
 
-  std::vector<std::uint32_t> AffectedRuns(StringKey a, StringKey b) const {
-    const std::vector<std::uint32_t>& x = Postings(a);
-    const std::vector<std::uint32_t>& y = Postings(b);
-    std::vector<std::uint32_t> runs;
-    std::set_union(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(runs));
-    return runs;
+  // The cheapest cost at a position where the strings of `chosen` (bits, as `chosen_`)
+  // are there to use, given the costs after it (`after(j)` for the position j further on),
+  // at most `left` characters before the run ends.
+  template <typename After>
+  static int CostAt(std::uint8_t chosen, std::size_t left, After after) {
+    int best = after(1) + 1;
+    for (std::size_t length = 2; length <= kReach && length <= left; ++length) {
+      if (chosen & (1u << (length - 2))) best = std::min(best, after(length) + 1);
+    }
+    return best;
   }
 
-  void Update(const std::vector<std::uint32_t>& runs) {
-    for (std::uint32_t r : runs) {
-      costs_[r] = RunCost(&text_[runs_[r].start], runs_[r].length, set_, 0, 0, scratch_);
+  // How far the strings chosen at a position reach: the length of the longest, or 1.
+  static std::size_t Longest(std::uint8_t chosen) {
+    return chosen == 0 ? 1 : static_cast<std::size_t>(std::bit_width(chosen)) + 1;
+  }
+
+  // Parses run `r` afresh with the chosen strings into the kept costs.
+  void Parse(std::uint32_t r) {
+    const Run& run = runs_[r];
+    std::uint16_t* cost = &kept_[run.start];
+    const std::uint8_t* chosen = &chosen_[run.start];
+    cost[run.length] = 0;
+    for (std::size_t i = run.length; i-- > 0;) {
+      cost[i] = static_cast<std::uint16_t>(
+          CostAt(chosen[i], run.length - i, [&](std::size_t j) { return int{cost[i + j]}; }));
+    }
+  }
+
+  // True when, from q on, the costs that the positions before q read differ from the kept
+  // ones by `offset`: those reach as far as the longest chosen string at q - 4 .. q - 1 goes.
+  bool FollowsKept(const Run& run, std::size_t q, const int* cost, int offset) const {
+    const std::uint16_t* kept = &kept_[run.start];
+    const std::uint8_t* chosen = &chosen_[run.start];
+    std::size_t reach = q;
+    for (std::size_t i = q >= kReach - 1 ? q - (kReach - 1) : 0; i < q; ++i) {
+      reach = std::max(reach, std::min(i + Longest(chosen[i]), run.length));
+    }
+    for (std::size_t j = q + 1; j <= reach; ++j) {
+      if (cost[j] - kept[j] != offset) return false;
+    }
+    return true;
+  }
+
+  // The cost of run `r` with the changes `change(position)` at the run's text positions
+  // `first`..`last` (ascending) and none elsewhere.
+  template <typename ChangeAt>
+  int CostWith(std::uint32_t r, const std::uint32_t* first, const std::uint32_t* last,
+               ChangeAt change, std::vector<int>& scratch) const {
+    const Run& run = runs_[r];
+    const std::uint16_t* kept = &kept_[run.start];
+    const std::uint8_t* chosen = &chosen_[run.start];
+    if (scratch.size() < run.length + 1) scratch.resize(run.length + 1);
+    int* cost = scratch.data();
+    int offset = 0;                    // before the occurrences worked out: cost = kept + offset
+    const std::uint32_t* next = last;  // the occurrences not yet reached are [first, next)
+    while (next != first) {
+      const std::size_t p = *(next - 1) - run.start;
+      for (std::size_t j = p + 1; j <= std::min(p + kReach, run.length); ++j) {
+        cost[j] = kept[j] + offset;
+      }
+      for (std::size_t q = p;; --q) {
+        std::uint8_t here = chosen[q];
+        if (next != first && *(next - 1) - run.start == q) {
+          const Change c = change(*(next - 1));
+          here = static_cast<std::uint8_t>((here | c.joins) & ~c.leaves);
+          --next;
+        }
+        cost[q] = CostAt(here, run.length - q, [&](std::size_t j) { return cost[q + j]; });
+        offset = cost[q] - kept[q];
+        if (q == 0) return cost[0];
+        // The costs before q follow the kept ones (plus the offset) up to the next
+        // occurrence when every cost they read from here on does.
+        if ((next == first || *(next - 1) - run.start + kReach - 1 < q) &&
+            FollowsKept(run, q, cost, offset)) {
+          break;
+        }
+      }
+    }
+    return kept[0] + offset;
+  }
+
+  // The change in size over all runs with the changes `change(position)` at `positions`
+  // (ascending).
+  template <typename ChangeAt>
+  long Delta(const std::vector<std::uint32_t>& positions, ChangeAt change,
+             std::vector<int>& scratch) const {
+    long delta = 0;
+    for (std::size_t i = 0; i < positions.size();) {
+      const std::uint32_t r = run_of_[positions[i]];
+      std::size_t end = i;
+      while (end < positions.size() && run_of_[positions[end]] == r) ++end;
+      delta += CostWith(r, &positions[i], positions.data() + end, change, scratch) -
+               kept_[runs_[r].start];
+      i = end;
+    }
+    return delta;
+  }
+
+  void Update(const std::vector<std::uint32_t>& positions) {
+    std::uint32_t last = static_cast<std::uint32_t>(-1);
+    for (std::uint32_t p : positions) {
+      if (run_of_[p] != last) Parse(last = run_of_[p]);
     }
   }
 
   const std::vector<unsigned char>& text_;
   std::vector<Run> runs_;
-  std::vector<StringKey> candidates_;
+  std::vector<std::uint32_t> run_of_;  // per text position
+  std::vector<StringKey> candidates_;  // ascending
   std::unordered_map<StringKey, std::size_t> index_;
   std::vector<long> bounds_;
-  std::vector<std::vector<std::uint32_t>> postings_;
-  std::vector<int> costs_;
-  StringSet set_;
-  std::vector<int> scratch_;  // for Update
+  std::vector<std::vector<std::uint32_t>> occurrences_;  // per candidate, text positions
+  // Per text position: bit length - 2 set where the string of that length there is chosen.
+  std::vector<std::uint8_t> chosen_;
+  std::vector<std::uint16_t> kept_;  // per text position: the cost from there to the run's end
 };
 
 }  // namespace
@@ -432,7 +479,7 @@ class DictionarySearch {
         const StringKey out = losses[w].second;
         const std::vector<StringKey> near = Neighbours(out);
         std::vector<long> deltas(near.size());
-        ParallelFor(near.size(), [&](std::size_t i, std::vector<int>& scratch) {
+        ForEach(near.size(), [&](std::size_t i, std::vector<int>& scratch) {
           deltas[i] = search_.SwapDelta(out, near[i], scratch);
         });
         const auto best = std::min_element(deltas.begin(), deltas.end());
@@ -455,7 +502,7 @@ class DictionarySearch {
 
  private:
   void Evaluate(std::vector<Offer>& offers) {
-    ParallelFor(offers.size(), [&](std::size_t i, std::vector<int>& scratch) {
+    ForEach(offers.size(), [&](std::size_t i, std::vector<int>& scratch) {
       offers[i].gain = search_.Gain(offers[i].key, scratch);
       offers[i].version = chosen_.size();
     });
@@ -464,7 +511,7 @@ class DictionarySearch {
   // What losing each chosen string would cost, the smallest first.
   std::vector<std::pair<long, StringKey>> Losses() const {
     std::vector<std::pair<long, StringKey>> losses(chosen_.size());
-    ParallelFor(chosen_.size(), [&](std::size_t i, std::vector<int>& scratch) {
+    ForEach(chosen_.size(), [&](std::size_t i, std::vector<int>& scratch) {
       losses[i] = {search_.Loss(chosen_[i], scratch), chosen_[i]};
     });
     std::sort(losses.begin(), losses.end());

@@ -562,6 +562,7 @@ bool MakeCandidate(const RawText& raw, Candidate& c, ReadStats& stats) {
   }
   c.file = raw.file;
   c.position = raw.position;
+  c.line = raw.line;
   c.lines = std::move(normalised.lines);
   c.source_fits = normalised.source_fits;
   c.stored = 3;

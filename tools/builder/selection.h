@@ -15,11 +15,6 @@
 
 namespace quillory::builder {
 
-// The entries of each section; the sections run consecutively through the Volumes.
-inline constexpr std::array<int, kVolumeCount> kEntryCounts = {708, 713, 655, 703, 776, 899, 595};
-inline constexpr std::array<int, kSectionCount> kSectionSizes = {2930, 266, 114, 151, 128,
-                                                                 276,  43,  605, 177, 359};
-
 // How a dictionary entry begins, weakest to strongest.
 enum DefinitionForm {
   kNoDefinition,
@@ -33,6 +28,7 @@ enum Theme { kMenWomen, kLove, kMarriage, kThemeCount };
 struct Candidate {
   std::string file;
   int position = 0;  // number of the text inside its file
+  int line = 0;      // the line of its file where the text's cookie starts
   std::vector<std::string> lines;
   std::string lower;  // the text without its attributions, lower-cased, for theme tests
   std::string key;    // NearDuplicateKey

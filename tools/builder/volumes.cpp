@@ -1,6 +1,9 @@
 #include "tools/builder/volumes.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -217,6 +220,20 @@ std::string GeneratedSource(const Collection& collection) {
   return source.str();
 }
 
+std::string WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  // Buffered data reaches the disk only at the flush and the close: a full disk shows there.
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+  const int write_error = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    return "cannot write " + path.string() + ": " + std::strerror(written ? errno : write_error);
+  }
+  return "";
+}
+
 bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes) {
   {
     std::ifstream in(path, std::ios::binary);
@@ -227,14 +244,18 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
   }
   // Through a temporary beside it, so that an interrupted build never leaves half a file.
   const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) Fail("cannot write " + temporary.string());
+  std::error_code ignored;
+  if (const std::string error = WriteFile(temporary, bytes); !error.empty()) {
+    std::filesystem::remove(temporary, ignored);
+    Fail(error);
   }
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
-  if (error) Fail("cannot replace " + path.string() + ": " + error.message());
+  if (error) {
+    const std::string message = "cannot replace " + path.string() + ": " + error.message();
+    std::filesystem::remove(temporary, ignored);
+    Fail(message);
+  }
   return true;
 }
 

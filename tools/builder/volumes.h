@@ -49,8 +49,12 @@ void Verify(const Collection& collection, const std::array<int, kSectionCount + 
 // The C++ source that compiles the collection into the program.
 std::string GeneratedSource(const Collection& collection);
 
+// Writes `bytes` to `path`, through to its close; what went wrong, or empty.
+std::string WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
 // Writes `bytes` to `path` unless the file already holds exactly them (so that its time
-// stamp, and what the build makes from it, stay as they are); true when it wrote.
+// stamp, and what the build makes from it, stay as they are), through a temporary beside
+// it; true when it wrote. Fails when a write, the close or the renaming fails.
 bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes);
 
 // The Volume text padded with zeros to a multiple of 16 bytes, as it is shipped.

@@ -1,0 +1,163 @@
+#include "tools/builder/book.h"
+
+#include <algorithm>
+
+#include "tools/builder/text_lines.h"
+
+namespace quillory::builder {
+
+namespace {
+
+// What keeps the text from a page, with the line of the file it concerns, or empty.
+std::string LimitBroken(const BookText& text, const std::string& file, int number) {
+  const std::vector<std::string>& lines = text.lines;
+  const std::string where =
+      file + ":" + std::to_string(text.line) + ": text " + std::to_string(number);
+  if (lines.empty()) return where + " is empty";
+  if (static_cast<int>(lines.size()) > kMaxTextLines) {
+    return where + " has " + std::to_string(lines.size()) + " lines, more than the " +
+           std::to_string(kMaxTextLines) + " a page holds";
+  }
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::string at = file + ":" + std::to_string(text.line + static_cast<int>(l)) +
+                           ": text " + std::to_string(number) + " line " + std::to_string(l + 1);
+    if (static_cast<int>(lines[l].size()) > kMaxColumns) {
+      return at + " has " + std::to_string(lines[l].size()) + " columns, more than " +
+             std::to_string(kMaxColumns);
+    }
+    for (unsigned char ch : lines[l]) {
+      if (ch < 32 || ch > 126 || ch == '}' || ch == '~') {
+        return at + " holds the character code " + std::to_string(ch) +
+               ", not plain printable ASCII other than '}' and '~'";
+      }
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// A positive decimal number, or 0.
+int Number(const std::string& field) {
+  if (field.empty() || field.size() > 6 ||
+      field.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return std::stoi(field);
+}
+
+}  // namespace
+
+BookFileRead ReadBookFile(std::istream& in, const std::string& file, std::size_t count) {
+  BookFileRead read;
+  // The text being read, with the blank lines met since its last line that is not blank.
+  BookText current{1, {}};
+  int blank = 0;
+  auto close = [&] {
+    read.texts.push_back(std::move(current));
+    blank = 0;
+  };
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    line = TrimRight(line);
+    if (line == "%") {
+      close();
+      current = BookText{number + 1, {}};
+      continue;
+    }
+    if (line.empty()) {
+      if (current.lines.empty()) {
+        current.line = number + 1;
+      } else {
+        ++blank;
+      }
+      continue;
+    }
+    current.lines.insert(current.lines.end(), blank, "");
+    blank = 0;
+    current.lines.push_back(line);
+  }
+  // A file that ends with its last "%" has no text after it.
+  if (!current.lines.empty() || read.texts.empty()) close();
+  if (read.texts.size() != count) {
+    read.error = file + " holds " + std::to_string(read.texts.size()) +
+                 " texts, but its section needs " + std::to_string(count);
+    read.texts.clear();
+    return read;
+  }
+  for (std::size_t t = 0; t < read.texts.size(); ++t) {
+    read.error = LimitBroken(read.texts[t], file, static_cast<int>(t + 1));
+    if (!read.error.empty()) {
+      read.texts.clear();
+      return read;
+    }
+  }
+  return read;
+}
+
+IndentationRead ReadIndentation(std::istream& in, const std::string& file) {
+  IndentationRead read;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> fields = Fields(line);
+    const std::string where = file + ":" + std::to_string(number) + ": ";
+    std::string stored;
+    const bool pattern = fields.size() == 4 && !fields[3].empty() &&
+                         fields[3].find_first_not_of("st") == std::string::npos;
+    if (pattern) {
+      for (char c : fields[3]) stored += c == 't' ? '\t' : ' ';
+    }
+    const int position = fields.size() == 4 ? Number(fields[1]) : 0;
+    const int text_line = fields.size() == 4 ? Number(fields[2]) : 0;
+    if (!pattern || fields[0].empty() || position == 0 || text_line == 0) {
+      read.error = where +
+                   "expected a book file, a text position, a line number and the indentation "
+                   "as s and t, separated by TABs";
+      return read;
+    }
+    if (!read.lines.emplace(BookLine{fields[0], position, text_line}, stored).second) {
+      read.error =
+          where + fields[0] + " text " + fields[1] + " line " + fields[2] + " is named twice";
+      return read;
+    }
+  }
+  return read;
+}
+
+StoredText StoredLines(const std::vector<std::string>& lines, const std::string& file, int position,
+                       const StoredIndentation& stored) {
+  StoredText out;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::string& line = lines[l];
+    const std::size_t spaces = std::min(line.find_first_not_of(' '), line.size());
+    std::string indentation(spaces / 8, '\t');
+    indentation.append(spaces % 8, ' ');
+    const auto own = stored.find(BookLine{file, position, static_cast<int>(l + 1)});
+    if (own != stored.end()) {
+      if (static_cast<std::size_t>(Columns(own->second)) != spaces) {
+        out.error = file + " text " + std::to_string(position) + " line " + std::to_string(l + 1) +
+                    " opens with " + std::to_string(spaces) +
+                    " spaces, but its stored indentation is " +
+                    std::to_string(Columns(own->second)) + " columns wide";
+        return out;
+      }
+      indentation = own->second;
+    }
+    out.lines.push_back(indentation + line.substr(spaces));
+  }
+  return out;
+}
+
+}  // namespace quillory::builder
