@@ -7,9 +7,9 @@ packages=(
   g++ cmake ninja-build pkg-config   # compiler and build
   libncurses-dev                     # ncursesw: the terminal screen and keyboard
   libcups2-dev                       # libcups: printing
-  fortunes fortunes-min              # the texts the collection is built from (build time only)
 )
 [ "${1:-}" = run ] || packages+=(
+  fortunes fortunes-min              # the book's sources, for its provenance and originality tests
   libgtest-dev                       # GoogleTest: unit tests
   libbenchmark-dev                   # Google Benchmark: bench/
   tmux                               # whole-program tests in a real terminal
