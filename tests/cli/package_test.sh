@@ -2,13 +2,14 @@
 # cpack -G DEB makes quillory_VERSION_ARCH.deb, VERSION being the program's own: unpacked, it
 # holds the program without the compiler's .comment section, the manual page, the README
 # with instructions for the installed program, the copyright file with the fortune texts'
-# notice and the changelog of this version; its Depends names the libraries the program
-# needs, and its maintainer is where --help sends bug reports.
-#   package_test.sh BUILD-DIR PACKAGE-VERSION
+# notice and source paths that exist, and the changelog of this version; its Depends names
+# the libraries the program needs, and its maintainer is where --help sends bug reports.
+#   package_test.sh BUILD-DIR PACKAGE-VERSION SOURCE-DIR
 set -uo pipefail
 source "$(dirname "$0")/checks.sh"
 build=$1
 version=$2
+source_dir=$3
 arch=$(dpkg --print-architecture)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -41,6 +42,32 @@ for fortune_copyright in /usr/share/doc/fortunes/copyright /usr/share/doc/fortun
   check "the copyright file reproduces the notice of $fortune_copyright" yes \
     "$([[ $copyright_words == *"$notice"* ]] && echo yes)"
 done
+# The copyright file's Files: fields name files of the source, as paths from its root: each
+# pattern there matches a file, and the fortune texts' stanza (BSD-3-clause) names exactly
+# the book's files taken from the fortune files, texts/NN-NAME but the own ones.
+files_patterns() {
+  awk 'function flush(  n, i, p) {
+         n = split(files, p, /[ \t]+/)
+         for (i = 1; i <= n; i++) if (p[i] != "") print licence "\t" p[i]
+         files = ""; licence = ""; in_files = 0
+       }
+       /^$/ { flush(); next }
+       /^Files:/ { files = substr($0, 7); in_files = 1; next }
+       /^[ \t]/ && in_files { files = files " " $0; next }
+       { in_files = 0 }
+       /^License:/ { licence = $2 }
+       END { flush() }' "$1"
+}
+patterns=$(files_patterns "$doc/copyright")
+check_match "the copyright file has Files: fields" '.' "$patterns"
+while IFS=$'\t' read -r licence pattern; do
+  check "the copyright file's Files: pattern $pattern ($licence) matches a file of the source" yes \
+    "$(cd "$source_dir" && compgen -G "$pattern" >/dev/null && echo yes)"
+done <<<"$patterns"
+check "the fortune texts' stanza names the book's fortune files" \
+  "$(cd "$source_dir" && compgen -G 'texts/[0-9][0-9]-*' | grep -v -e '-own-' | sort | xargs)" \
+  "$(awk -F '\t' '$1 == "BSD-3-clause" { print $2 }' <<<"$patterns" | sort | xargs)"
+
 check "the packaged program runs" "$("$build/quillory" --version)" \
   "$("$out/root/usr/bin/quillory" --version)"
 check "the package's version is the program's" "quillory $version" \
