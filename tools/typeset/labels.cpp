@@ -230,7 +230,7 @@ Lines NormaliseAttributions(const Lines& text) {
       const Lines named = AttributionLines(*name, {});
       b.lines.pop_back();
       b.lines.insert(b.lines.end(), named.begin(), named.end());
-    } else if (b.kind == Kind::kProse || b.kind == Kind::kKept) {
+    } else if (b.kind != Kind::kTable && b.kind != Kind::kVerse && b.kind != Kind::kAside) {
       const std::size_t at = TrailingAttribution(line);
       if (at != std::string::npos) {
         const std::string name(line.substr(line.find("-- ", at) + 3));
