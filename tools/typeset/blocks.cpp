@@ -103,7 +103,7 @@ Kind ClassifyPlain(const Lines& lines, Mode mode) {
   }
   if (too_wide || full) return Kind::kProse;
   // A first line indented deeper than the lines that go on with it is a paragraph's.
-  if (IndentOf(lines[0]) > IndentOf(lines[1])) return Kind::kProse;
+  if (IndentOf(lines[0]) > IndentOf(lines.back())) return Kind::kProse;
   // Short lines among full ones, a sentence running on from a short line into a longer
   // one: prose broken one line at a time.
   for (std::size_t i = 0; i + 1 < lines.size() && long_line; ++i) {
@@ -135,14 +135,17 @@ bool Joins(const Gathered& p, const std::string& line, bool first_lines_indented
   // broke it (in a text of the book's own, only inside a body under a heading, whose
   // paragraphs have no first-line indent to show where they start).
   if ((mode == Mode::kDrawn || p.body_indent >= 0) && EndsSentence(last) &&
-      Width(last) + 1 + Width(WordsOf(line)[0]) <= kMeasure &&
-      (p.lines.size() >= 2 ? indent == IndentOf(p.lines[1]) : indent == first)) {
+      Width(last) + 1 + Width(WordsOf(line)[0]) <= kMeasure && indent == IndentOf(last) &&
+      (p.lines.size() >= 2 || indent == first)) {
     return false;
   }
-  if (p.lines.size() >= 2) return indent == IndentOf(p.lines[1]);
-  if (indent == first) return true;
-  if (indent > first) return false;
-  return first_lines_indented || !EndsSentence(last) || IsLower(TextOf(line)[0]);
+  const bool goes_on = first_lines_indented || !EndsSentence(last) || IsLower(TextOf(line)[0]);
+  if (indent == IndentOf(last) && (p.lines.size() >= 2 || indent == first)) return true;
+  // A first line indented deeper than the lines that go on with it, maybe itself broken
+  // in two at its own indent.
+  const bool all_at_first = std::all_of(p.lines.begin(), p.lines.end(),
+                                        [first](const auto& l) { return IndentOf(l) == first; });
+  return indent < first && all_at_first && goes_on;
 }
 
 }  // namespace
@@ -164,7 +167,7 @@ std::vector<Block> SplitBlocks(const Lines& text, Mode mode) {
       if (open->body_indent >= 0) {
         b.continuation = Spaces(open->body_indent);
       } else if (b.lines.size() >= 2) {
-        b.continuation = Spaces(IndentOf(b.lines[1]));
+        b.continuation = Spaces(IndentOf(b.lines.back()));
       } else {
         b.continuation = Spaces(first_lines_indented ? 0 : IndentOf(b.lines[0]));
       }
