@@ -286,6 +286,8 @@ TEST(SetText, SetsTheListsOfTheBooksOwnTextsInOneStyle) {
                         "- whoever cooks does not wash up", "- no decisions after ten at night"};
   const Lines verse = {"The morning hands me a list each day:", "  the bins, the post, the phone.",
                        "I fold it small and put it away", "  and leave the lot alone."};
+  const Lines house = {"The house was bare the day we came:", "one kettle and one chair.",
+                       "Now every shelf is full of us,", "and neither knows what's where."};
   const SetCase cases[] = {
       {"indented items",
        Mode::kOwn,
@@ -304,6 +306,7 @@ TEST(SetText, SetsTheListsOfTheBooksOwnTextsInOneStyle) {
        {.list = true}},
       {"marked items stay", Mode::kOwn, marked, marked, {}},
       {"verse with a colon is no list", Mode::kOwn, verse, verse, {}},
+      {"verse under a line ending in a colon", Mode::kOwn, house, house, {}},
       {"a long item goes on two spaces in",
        Mode::kOwn,
        {"Things I have given up:", "  sugar in my tea;",

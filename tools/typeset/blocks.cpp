@@ -207,7 +207,12 @@ std::vector<Block> SplitBlocks(const Lines& text, Mode mode) {
     const bool opens = i == 0 || text[i - 1].empty() ||
                        (IndentOf(line) < IndentOf(text[i - 1]) && i + 1 < text.size() &&
                         IndentOf(text[i + 1]) > IndentOf(line));
-    if (IsHeadingLine(line) && opens && i + 1 < text.size()) {
+    // In the book's own texts a line ending in a colon over lines at its own indent
+    // introduces them (a verse, a list): a heading stands over an empty line or a body set in.
+    const bool heads =
+        mode == Mode::kDrawn ||
+        (i + 1 < text.size() && (text[i + 1].empty() || IndentOf(text[i + 1]) > IndentOf(line)));
+    if (IsHeadingLine(line) && opens && heads && i + 1 < text.size()) {
       close();
       blocks.push_back({Kind::kHeading, {line}, ""});
       body_indent = -1;
