@@ -20,6 +20,7 @@ packages=(
   dpkg-dev file                      # dpkg-shlibdeps and file, for cpack's Debian package
   lintian                            # Debian's checks of the built package
   clang libclang-rt-14-dev           # clang's libFuzzer and sanitizer runtimes: the fuzz targets
+  fortune-mod                        # fortune and strfile: the yardstick of the --file benchmark
 )
 
 missing=()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a file of a library includes a header of a library it may not see. The layers,
-# lowest first: platform <- text <- console <- corpus <- viewer <- commands
-# <- app <- main. The corpus library needs nothing of the screen, so it sees only text and
-# platform, as does the corpus builder (tools/) above it; cli sits beside app and sees
-# corpus, text and platform, and the commands for the reader's key table that --help lists.
-# The key rows' type and the other places' keys (help) stand on text, for the viewer (its
-# help window), the commands and cli, which all show them. Usage: layers_test.sh [source root]
+# lowest first: text <- platform <- console <- corpus <- viewer <- commands
+# <- app <- main. Text (string helpers, UTF-8, code page 437) is pure data and sees nothing.
+# The corpus library needs nothing of the screen, so it sees only text and platform, as
+# does the corpus builder (tools/) above it; cli sits beside app and sees corpus, text and
+# platform, and the commands for the reader's key table that --help lists. The key rows'
+# type and the other places' keys (help) stand on text, for the viewer (its help window),
+# the commands and cli, which all show them. Usage: layers_test.sh [source root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
@@ -23,8 +24,8 @@ layer_of() {
 
 # What each layer may include besides itself.
 declare -A sees=(
-  [platform]=""
-  [text]="platform"
+  [text]=""
+  [platform]="text"
   [help]="text platform"
   [console]="text platform"
   [corpus]="text platform"

@@ -22,48 +22,10 @@ CommandLine UsageError(std::string reason) {
   return result;
 }
 
-// A number as every shell option takes it: an optional "+" or "-", then decimal digits or
-// "$" and hexadecimal digits, and nothing else (no spaces).
-struct ShellNumber {
-  bool negative = false;
-  bool too_large = false;  // beyond 64 bits
-  std::uint64_t magnitude = 0;
-};
-
-std::optional<ShellNumber> ReadShellNumber(std::string_view text) {
-  ShellNumber number;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    number.negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  unsigned base = 10;
-  if (!text.empty() && text.front() == '$') {
-    base = 16;
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  for (const char c : text) {
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    if (number.magnitude > (kMax - digit) / base) number.too_large = true;
-    if (!number.too_large) number.magnitude = number.magnitude * base + digit;
-  }
-  return number;
-}
-
 // The number `text` when it is one in first..last (first >= 0).
 std::optional<std::uint64_t> NumberInRange(std::string_view text, std::uint64_t first,
                                            std::uint64_t last) {
-  const std::optional<ShellNumber> number = ReadShellNumber(text);
+  const std::optional<ParsedNumber> number = ParseNumber(text);
   if (!number || number->too_large) return std::nullopt;
   if (number->negative && number->magnitude != 0) return std::nullopt;
   if (number->magnitude < first || number->magnitude > last) return std::nullopt;
@@ -76,7 +38,7 @@ std::optional<std::uint64_t> NumberInRange(std::string_view text, std::uint64_t 
 // of options come from these rows.
 
 Problem ReadEntry(CommandLine& result, std::string_view, std::string_view value) {
-  const std::optional<ShellNumber> number = ReadShellNumber(value);
+  const std::optional<ParsedNumber> number = ParseNumber(value);
   if (!number) {
     return "invalid entry number " + Quoted(value) +
            " - must be a whole number, in decimal or $ and hexadecimal";
@@ -155,7 +117,7 @@ constexpr ShellOption kShellOptions[] = {
      [](CommandLine& r, std::string_view, std::string_view) { return ReadFilter(r, LengthFilter::kLong); }},
     {"--length", "N", "with --short or --long: N characters instead of {short}", kNone, kSelecting, ReadLength},
     {"--seed", "K", "the same pick for the same K", kNone, {kRandom}, ReadSeed},
-    {"--file", "FILE", "the texts of a fortune cookie file (texts between % lines) instead of the collection; it may be given more than once", kNone, {kRandom, kToday, kFind, kEntry}, ReadFile, "", true},
+    {"--file", "FILE", "the texts of a fortune cookie file (texts between % lines) instead of the collection; it may be given more than once, and - is standard input. To a terminal, the texts' control characters show as ^X (as less shows them); to a pipe or a file their bytes pass as they are", kNone, {kRandom, kToday, kFind, kEntry}, ReadFile, "", true},
 };
 // clang-format on
 

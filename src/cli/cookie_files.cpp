@@ -4,127 +4,286 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "text/text.h"
+#include "text/utf8.h"
 
 namespace quillory {
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+constexpr std::string_view kBlanks = " \t\r\n\f\v";
+// What one read asks for: as cat reads, so that the piece stays in the processor's cache.
+constexpr std::size_t kPiece = std::size_t{128} << 10;
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+std::string TooLarge(const std::string& name, std::size_t limit) {
+  return name + ": too large (more than " + std::to_string(limit >> 20) + " MiB of texts in all)";
 }
 
-bool IsSeparator(std::string_view line) {
-  return line == "%" || line == "%\r";
-}
+// The bytes of one file not yet handed on, from the start of a line: a piece read and the
+// text it ends in.
+class Pending {
+ public:
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  // Room for one more piece after the bytes held, which stay.
+  char* MakeRoom() {
+    if (capacity_ - size_ < kPiece) {
+      const std::size_t capacity = std::max(capacity_ * 2, size_ + kPiece);
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+      if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+      bytes_ = std::move(grown);
+      capacity_ = capacity;
+    }
+    return bytes_.get() + size_;
+  }
+  void Grew(std::size_t n) { size_ += n; }
+  // Drops the first n bytes, moving the rest to the front.
+  void Drop(std::size_t n) {
+    std::memmove(bytes_.get(), bytes_.get() + n, size_ - n);
+    size_ -= n;
+  }
 
-// The length of the UTF-8 sequence that starts text[i], or 0 when none is valid there.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3Fu);
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-    return 0;
-  }
-  return length;
-}
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
-std::vector<std::string> SplitCookies(std::string_view contents) {
-  std::vector<std::string> texts;
-  std::string text;
-  auto close_text = [&] {
-    if (!IsBlank(text)) texts.push_back(std::move(text));
-    text.clear();
-  };
-  while (!contents.empty()) {
-    const std::size_t end = contents.find('\n');
-    const std::string_view line = contents.substr(0, end);
-    contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
-    if (IsSeparator(line)) {
-      close_text();
-    } else {
-      text += line;
-      text += '\n';  // also after a last line that lacked one
+std::string WalkCookieFiles(std::span<const std::string> paths, const CookieVisitor& visit,
+                            std::size_t limit) {
+  std::size_t total = 0;
+  std::uint32_t number = 0;
+  Pending pending;
+  for (const std::string& path : paths) {
+    const bool standard_input = path == "-";
+    const std::string name = standard_input ? "standard input" : path;
+    const int fd =
+        standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return "cannot read " + name + ": " + std::strerror(errno);
+    struct Closer {
+      int fd;
+      bool own;
+      ~Closer() {
+        if (own) ::close(fd);
+      }
+    } closer{fd, !standard_input};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return "cannot read " + name + ": " + std::strerror(errno);
+    if (S_ISDIR(status.st_mode)) return "cannot read " + name + ": " + std::strerror(EISDIR);
+    if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > limit - total) {
+      return TooLarge(name, limit);
     }
+
+    std::uint32_t texts = 0;
+    auto hand_on = [&](std::size_t begin, std::size_t end) {
+      const std::string_view text(pending.data() + begin, end - begin);
+      if (text.find_first_not_of(kBlanks) == std::string_view::npos) return;
+      ++texts;
+      visit(++number, text);
+    };
+    std::size_t text_begin = 0;  // where the text being read begins in `pending`
+    std::size_t scan = 0;        // where the look for its "%" line goes on
+    for (bool at_end = false; !at_end;) {
+      char* room = pending.MakeRoom();
+      const ssize_t got = ::read(fd, room, kPiece);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return "cannot read " + name + ": " + std::strerror(errno);
+      at_end = got == 0;
+      const auto n = static_cast<std::size_t>(got);
+      // Text holds no NUL byte; an index, a program or a picture does.
+      if (std::memchr(room, '\0', n) != nullptr) return "cannot read " + name + ": not a text file";
+      total += n;
+      if (total > limit) return TooLarge(name, limit);
+      pending.Grew(n);
+
+      // "%" is rare in text, so looking for it skips most bytes at memchr's pace.
+      const char* data = pending.data();
+      const std::size_t size = pending.size();
+      while (scan < size) {
+        const void* hit = std::memchr(data + scan, '%', size - scan);
+        if (hit == nullptr) {
+          scan = size;
+          break;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (at != text_begin && data[at - 1] != '\n') {  // not at the start of a line
+          scan = at + 1;
+          continue;
+        }
+        std::size_t after = at + 1;
+        if (after < size && data[after] == '\r') ++after;  // "%" CR: CR LF files
+        if (after == size && !at_end) {
+          scan = at;  // the next piece tells whether the line ends here
+          break;
+        }
+        if (after < size && data[after] != '\n') {
+          scan = at + 1;
+          continue;
+        }
+        hand_on(text_begin, at);
+        text_begin = scan = std::min(after + 1, size);
+      }
+      if (at_end) {
+        hand_on(text_begin, size);
+        text_begin = scan = size;
+      }
+      pending.Drop(text_begin);
+      scan -= text_begin;
+      text_begin = 0;
+    }
+    if (texts == 0) return "cannot read " + name + ": no texts in it";
   }
-  close_text();
-  return texts;
+  return {};
 }
 
-CookieFile ReadCookieFile(const std::string& path) {
-  CookieFile result;
-  auto fail = [&](int error) {
-    result.texts.clear();
-    result.error = std::strerror(error);
-    return result;
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(errno);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return fail(error);
+std::string PrintedCookie(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool line_end_cr = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n');
+    if (!line_end_cr) out.push_back(text[i]);
   }
-  // Read to the end rather than by the size fstat gives, so that a pipe such as bash's
-  // <(command) serves as well as a file.
-  std::string contents;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return fail(error);
-    }
-    if (got == 0) break;
-    if (contents.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
-      ::close(fd);
-      return fail(EFBIG);
-    }
-    contents.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  result.texts = SplitCookies(contents);
-  if (result.texts.empty()) result.error = "no texts in it";
-  return result;
+  if (out.empty() || out.back() != '\n') out.push_back('\n');  // a last line that lacked one
+  return out;
 }
 
 std::size_t CookieLength(std::string_view text) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++characters) {
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return text.size();  // not UTF-8: a byte a character
+  std::size_t code_points = 0;
+  std::size_t dropped = 0;  // CRs that are part of a line end
+  bool utf8 = true;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\r' && (i + 1 == text.size() || text[i + 1] == '\n')) ++dropped;
+    std::size_t length = 1;
+    if (byte >= 0x80 && utf8) {
+      const Utf8Sequence sequence = DecodeUtf8(text.substr(i));
+      if (sequence.status == Utf8Status::kCharacter) {
+        length = sequence.length;
+      } else {
+        utf8 = false;  // not UTF-8: a byte a character
+      }
+    }
+    ++code_points;
     i += length;
   }
-  return characters;
+  const std::size_t characters = utf8 ? code_points : text.size();
+  // PrintedCookie gives a last line without a line end its LF.
+  std::string_view kept = text;
+  if (!kept.empty() && kept.back() == '\r') kept.remove_suffix(1);
+  const bool added_line_end = kept.empty() || kept.back() != '\n';
+  return characters - dropped + (added_line_end ? 1 : 0);
+}
+
+CookieSearch::CookieSearch(std::string_view pattern) : pattern_(UpperCase(pattern)) {
+  has_line_end_ = pattern_.find('\n') != std::string::npos;
+  has_cr_ = pattern_.find('\r') != std::string::npos;
+}
+
+bool CookieSearch::MatchesAt(std::string_view text, std::size_t at) const {
+  const std::size_t m = pattern_.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    if (UpperCaseChar(static_cast<unsigned char>(text[at + i])) !=
+        static_cast<unsigned char>(pattern_[i])) {
+      return false;
+    }
+  }
+  if (!has_cr_) return true;
+  // A CR of the pattern matches only where it is no line end.
+  for (std::size_t j = at; j < at + m; ++j) {
+    if (text[j] == '\r' && (j + 1 == text.size() || text[j + 1] == '\n')) return false;
+  }
+  return true;
+}
+
+std::size_t CookieSearch::FindIn(std::string_view text) const {
+  constexpr std::size_t kNone = std::string_view::npos;
+  // A line end is no part of a line, so a text to find that holds one is in none.
+  const std::size_t m = pattern_.size();
+  const std::size_t n = text.size();
+  if (m == 0 || has_line_end_ || n < m) return kNone;
+  // Sixteen places at a time, the places whose first and last characters are the pattern's
+  // (either case of a letter) are picked out, and only they are compared in full: over
+  // ordinary text few are, and the test of sixteen takes a few instructions.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t kWidth = sizeof(Bytes);
+  const auto lower = [](unsigned char c) -> unsigned char {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+  };
+  const auto first = static_cast<unsigned char>(pattern_.front());
+  const auto last = static_cast<unsigned char>(pattern_.back());
+  const Bytes first_upper = Bytes{} + first;
+  const Bytes first_lower = Bytes{} + lower(first);
+  const Bytes last_upper = Bytes{} + last;
+  const Bytes last_lower = Bytes{} + lower(last);
+  const std::size_t places = n - m + 1;  // where an occurrence may begin
+  std::size_t at = 0;
+  for (; at + kWidth <= places; at += kWidth) {
+    Bytes heads;
+    Bytes tails;
+    std::memcpy(&heads, text.data() + at, kWidth);
+    std::memcpy(&tails, text.data() + at + m - 1, kWidth);
+    const auto both = ((heads == first_upper) | (heads == first_lower)) &
+                      ((tails == last_upper) | (tails == last_lower));
+    std::uint64_t halves[2];
+    std::memcpy(halves, &both, kWidth);
+    if ((halves[0] | halves[1]) == 0) continue;
+    for (std::size_t j = 0; j < kWidth; ++j) {
+      if (both[j] != 0 && MatchesAt(text, at + j)) return at + j;
+    }
+  }
+  for (; at < places; ++at) {
+    const auto head = static_cast<unsigned char>(text[at]);
+    const auto tail = static_cast<unsigned char>(text[at + m - 1]);
+    if (UpperCaseChar(head) == first && UpperCaseChar(tail) == last && MatchesAt(text, at)) {
+      return at;
+    }
+  }
+  return kNone;
+}
+
+std::string ShowControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char shown[16];
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x7F)) {
+      out.push_back(static_cast<char>(byte));
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out.push_back('^');
+      out.push_back(static_cast<char>(byte ^ 0x40));  // ^@..^_ and ^? for DEL
+      ++i;
+    } else if (const Utf8Sequence sequence = DecodeUtf8(text.substr(i));
+               sequence.status == Utf8Status::kCharacter) {
+      if (sequence.character < 0xA0) {
+        std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(sequence.character));
+        out += shown;
+      } else {
+        out.append(text.substr(i, sequence.length));
+      }
+      i += sequence.length;
+    } else {
+      // A byte of its own, as Latin-1 has them: 80..9F are the C1 controls there.
+      if (byte < 0xA0) {
+        std::snprintf(shown, sizeof shown, "<%02X>", static_cast<unsigned>(byte));
+        out += shown;
+      } else {
+        out.push_back(static_cast<char>(byte));
+      }
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace quillory

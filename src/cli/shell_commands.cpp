@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -14,8 +15,9 @@
 #include "commands/key_table.h"
 #include "corpus/search.h"
 #include "help/key_help.h"
-#include "platform/cp437.h"
+#include "platform/posix_files.h"
 #include "quillory_version.h"
+#include "text/cp437.h"
 #include "text/text.h"
 
 namespace quillory {
@@ -113,49 +115,31 @@ std::string SectionsText(const CorpusState& corpus) {
   return out;
 }
 
-// The texts a command works on: entries first..last of the collection, or, when files are
-// given, their texts numbered 1..count in the order of the files.
+// The texts a command works on: entries first..last of the collection.
 class ShellTexts {
  public:
   ShellTexts(CorpusState& corpus, std::uint32_t first, std::uint32_t last)
       : corpus_(&corpus), first_(first), last_(last) {}
-  explicit ShellTexts(std::vector<std::string> cookies)
-      : cookies_(std::move(cookies)),
-        first_(1),
-        last_(static_cast<std::uint32_t>(cookies_.size())) {}
 
-  bool FromFiles() const { return corpus_ == nullptr; }
   std::uint32_t First() const { return first_; }
   std::uint32_t Last() const { return last_; }
   std::uint32_t Count() const { return last_ - first_ + 1; }
 
   // Text n as the shell prints it, every line ending with LF.
   std::string Text(std::uint32_t n) {
-    if (FromFiles()) return cookies_[n - 1];
     LoadEntry(*corpus_, static_cast<std::uint16_t>(n));
     return EntryText(*corpus_);
   }
   // Its length as --short and --long count it.
   std::size_t Length(std::uint32_t n) {
-    if (FromFiles()) return CookieLength(cookies_[n - 1]);
     LoadEntry(*corpus_, static_cast<std::uint16_t>(n));
     return EntryLength(*corpus_);
   }
 
-  // Every text that holds the text to find, in order, with its first line that holds it,
-  // as Find's `found` is told them. a..z match their capitals.
+  // Every entry that holds the text to find, in order, with its first line that holds it,
+  // as `found` is told them. a..z match their capitals.
   template <typename Found>
   void Find(std::string_view utf8_text, Found&& found) {
-    if (FromFiles()) {
-      FindInCookies(utf8_text, found);
-    } else {
-      FindInCollection(utf8_text, found);
-    }
-  }
-
- private:
-  template <typename Found>
-  void FindInCollection(std::string_view utf8_text, Found& found) {
     // A character the code page lacks, or broken UTF-8, becomes code 0, which no line
     // holds, so such a text matches nothing rather than matching a stand-in.
     const std::string cp437 = Utf8ToCp437(utf8_text, 0);
@@ -175,31 +159,8 @@ class ShellTexts {
     }
   }
 
-  // The files' bytes are compared as they are, so a text in another encoding than the
-  // file's matches nothing there.
-  template <typename Found>
-  void FindInCookies(std::string_view text, Found& found) {
-    const std::string upper_text = UpperCase(text);
-    // The collection's search takes up to 255 characters, enough for its lines but not for
-    // a file's; a longer text is looked for without its skip table.
-    const SubstringSearch pattern(upper_text);
-    const bool fits = upper_text.size() <= ShortString::kMax;
-    const char separator = pattern.Separator();
-    for (std::uint32_t n = 1; n <= last_; ++n) {
-      const std::string& cookie = cookies_[n - 1];
-      // Lines joined by a character the text lacks: no match runs across a line end.
-      std::string upper = UpperCase(cookie);
-      std::replace(upper.begin(), upper.end(), '\n', separator);
-      const std::size_t at = fits ? pattern.FindIn(upper) : upper.find(upper_text);
-      if (at == std::string::npos) continue;
-      const std::size_t start = cookie.rfind('\n', at) + 1;  // npos + 1 is 0
-      const std::size_t end = cookie.find('\n', at);
-      found(n, std::string(TrimRight(cookie.substr(start, end - start), " \t\r")));
-    }
-  }
-
+ private:
   CorpusState* corpus_ = nullptr;
-  std::vector<std::string> cookies_;
   std::uint32_t first_;
   std::uint32_t last_;
 };
@@ -225,13 +186,14 @@ std::vector<std::uint32_t> FilteredTexts(const CommandLine& command_line, ShellT
   return left;
 }
 
-std::string NothingLeftMessage(const CommandLine& command_line, const ShellTexts& texts) {
-  std::string message = texts.FromFiles() ? "quillory: no text of " : "quillory: no entry of ";
+std::string NothingLeftMessage(const CommandLine& command_line) {
+  const bool files = !command_line.files.empty();
+  std::string message = files ? "quillory: no text of " : "quillory: no entry of ";
   const std::string characters = std::to_string(command_line.length) +
                                  (command_line.length == 1 ? " character" : " characters");
   message += command_line.filter == LengthFilter::kShort ? characters + " or fewer"
                                                          : "more than " + characters;
-  if (texts.FromFiles()) {
+  if (files) {
     message += " in the files given";
   } else if (command_line.section != 0) {
     message += " in section " + std::to_string(command_line.section);
@@ -239,13 +201,25 @@ std::string NothingLeftMessage(const CommandLine& command_line, const ShellTexts
   return message + "\n";
 }
 
+std::string InvalidEntryMessage(const CommandLine& command_line, std::uint32_t count) {
+  return "quillory: invalid entry number " + Quoted(command_line.entry_text) +
+         " - must be in the range 1.." + std::to_string(count) + "\n";
+}
+
+// --seed, or else one from the clock.
+std::uint64_t RandomSeed(const CommandLine& command_line,
+                         std::chrono::system_clock::time_point now) {
+  const auto clock_seed = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+  return command_line.seed.value_or(clock_seed);
+}
+
 int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
                  std::chrono::system_clock::time_point now, std::string& out, std::string& err) {
   const ShellCommand command = command_line.command;
   if (command == ShellCommand::kEntry) {
     if (command_line.entry < 1 || command_line.entry > texts.Count()) {
-      err += "quillory: invalid entry number " + Quoted(command_line.entry_text) +
-             " - must be in the range 1.." + std::to_string(texts.Count()) + "\n";
+      err += InvalidEntryMessage(command_line, texts.Count());
       return kExitTrouble;
     }
     out += texts.Text(static_cast<std::uint32_t>(command_line.entry));
@@ -259,7 +233,7 @@ int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
   if (filtered) {
     candidates = FilteredTexts(command_line, texts);
     if (candidates.empty()) {
-      err += NothingLeftMessage(command_line, texts);
+      err += NothingLeftMessage(command_line);
       return kExitNoMatch;
     }
   }
@@ -269,12 +243,9 @@ int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
   };
 
   switch (command) {
-    case ShellCommand::kRandom: {
-      const auto clock_seed = static_cast<std::uint64_t>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
-      out += texts.Text(candidate(PickIndex(command_line.seed.value_or(clock_seed), count)));
+    case ShellCommand::kRandom:
+      out += texts.Text(candidate(PickIndex(RandomSeed(command_line, now), count)));
       return kExitSuccess;
-    }
     case ShellCommand::kToday: {
       const std::int64_t day = LocalDayNumber(std::chrono::system_clock::to_time_t(now));
       out += texts.Text(candidate(DayPick(day, count)));
@@ -301,19 +272,6 @@ int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
   return kExitTrouble;
 }
 
-// Writes all of `bytes` to `fd`: 0, or the errno of the write that failed.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // An index 0..count - 1 (count >= 1) from `engine`. mt19937_64 gives the same numbers
 // everywhere, unlike uniform_int_distribution; drawing again below 2^64 mod count keeps
 // every index equally likely.
@@ -325,6 +283,19 @@ std::size_t Draw(std::mt19937_64& engine, std::size_t count) {
   return static_cast<std::size_t>(draw % span);
 }
 
+// After the k-th of a stream of candidates replaced the pick, the number of the next one to
+// replace it, each later candidate m doing so with chance 1/m: the next number is above m
+// with chance k/m, which it is when a draw r from 1..2^64 is at most k 2^64 / m, so it is
+// the integer part of k 2^64 / r, plus one. Integers only, so the same on every machine.
+std::uint64_t NextReplacement(std::mt19937_64& engine, std::uint64_t k) {
+  __extension__ using Wide = unsigned __int128;
+  const Wide r = Wide{engine()} + 1;
+  const Wide next = (Wide{k} << 64) / r + 1;
+  return next > std::numeric_limits<std::uint64_t>::max()
+             ? std::numeric_limits<std::uint64_t>::max()
+             : static_cast<std::uint64_t>(next);
+}
+
 // Any fixed number serves; changing it would change every day's entry.
 constexpr std::uint64_t kDayShuffleSeed = 0x9E3779B97F4A7C15;
 
@@ -333,6 +304,107 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   const std::chrono::sys_days date{std::chrono::year(static_cast<int>(year)) /
                                    std::chrono::month(month) / std::chrono::day(day)};
   return date.time_since_epoch().count();
+}
+
+// The command over the texts of command_line.files, in one walk of them: each text is seen
+// once, as it is read, and only what the command keeps is copied (the text asked for, the
+// pick so far, the lines found).
+int RunOverCookies(const CommandLine& command_line, std::chrono::system_clock::time_point now,
+                   std::string& out, std::string& err) {
+  const bool filtered = command_line.filter != LengthFilter::kAny;
+  auto passes = [&](std::string_view text) {
+    return !filtered || PassesFilter(command_line, CookieLength(text));
+  };
+  std::string kept;  // what goes to standard output once the walk has gone well
+  std::uint32_t count = 0;
+  std::uint32_t candidates = 0;  // texts the filter leaves
+  std::string error;
+  switch (command_line.command) {
+    case ShellCommand::kEntry:
+      error = WalkCookieFiles(command_line.files, [&](std::uint32_t n, std::string_view text) {
+        count = n;
+        if (n == command_line.entry) kept = PrintedCookie(text);
+      });
+      break;
+    case ShellCommand::kRandom: {
+      // One pass, choosing while reading: the k-th candidate replaces the pick with chance
+      // 1/k, so each is picked with chance 1/candidates, the same one for the same seed.
+      // Rather than a draw per candidate, one draw tells which candidate replaces it next.
+      std::mt19937_64 engine(RandomSeed(command_line, now));
+      std::string pick;
+      std::uint64_t next = 1;
+      error = WalkCookieFiles(command_line.files, [&](std::uint32_t, std::string_view text) {
+        if (!passes(text)) return;
+        if (++candidates != next) return;
+        pick.assign(text);
+        next = NextReplacement(engine, candidates);
+      });
+      if (candidates > 0) kept = PrintedCookie(pick);
+      break;
+    }
+    case ShellCommand::kToday: {
+      // The day's pick needs the number of candidates first, so they are kept, one after
+      // another in one string.
+      std::string all;
+      std::vector<std::size_t> starts;
+      error = WalkCookieFiles(command_line.files, [&](std::uint32_t, std::string_view text) {
+        if (!passes(text)) return;
+        starts.push_back(all.size());
+        all += text;
+      });
+      candidates = static_cast<std::uint32_t>(starts.size());
+      if (candidates > 0) {
+        const std::int64_t day = LocalDayNumber(std::chrono::system_clock::to_time_t(now));
+        const std::size_t k = DayPick(day, starts.size());
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : all.size();
+        kept = PrintedCookie(std::string_view(all).substr(starts[k], end - starts[k]));
+      }
+      break;
+    }
+    case ShellCommand::kFind: {
+      // The files' bytes are compared as they are, so a text in another encoding than the
+      // file's matches nothing there.
+      const CookieSearch search(command_line.find_text);
+      bool any = false;
+      error = WalkCookieFiles(command_line.files, [&](std::uint32_t n, std::string_view text) {
+        if (!passes(text)) return;
+        ++candidates;
+        const std::size_t at = search.FindIn(text);
+        if (at == std::string_view::npos) return;
+        if (command_line.full) {
+          if (any) kept += "%\n";
+          kept += PrintedCookie(text);
+        } else {
+          const std::size_t start = text.rfind('\n', at) + 1;  // npos + 1 is 0
+          const std::size_t end = text.find('\n', at);
+          kept += std::to_string(n) + ": ";
+          kept += TrimRight(text.substr(start, end - start), " \t\r");
+          kept += '\n';
+        }
+        any = true;
+      });
+      if (error.empty() && candidates > 0 && !any) return kExitNoMatch;
+      break;
+    }
+    default:
+      err += "quillory: no shell command to run\n";
+      return kExitTrouble;
+  }
+  if (!error.empty()) {
+    err += "quillory: " + error + "\n";
+    return kExitTrouble;
+  }
+  if (command_line.command == ShellCommand::kEntry &&
+      (command_line.entry < 1 || command_line.entry > count)) {
+    err += InvalidEntryMessage(command_line, count);
+    return kExitTrouble;
+  }
+  if (filtered && candidates == 0) {
+    err += NothingLeftMessage(command_line);
+    return kExitNoMatch;
+  }
+  out += kept;
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -412,19 +484,7 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data,
       break;
   }
 
-  if (!command_line.files.empty()) {
-    std::vector<std::string> cookies;
-    for (const std::string& path : command_line.files) {
-      CookieFile file = ReadCookieFile(path);
-      if (!file.error.empty()) {
-        err += "quillory: cannot read " + path + ": " + file.error + "\n";
-        return kExitTrouble;
-      }
-      std::move(file.texts.begin(), file.texts.end(), std::back_inserter(cookies));
-    }
-    ShellTexts texts(std::move(cookies));
-    return RunOverTexts(command_line, texts, now, out, err);
-  }
+  if (!command_line.files.empty()) return RunOverCookies(command_line, now, out, err);
   const std::uint16_t first =
       command_line.section == 0 ? std::uint16_t{1} : corpus.SectionTable[command_line.section];
   const std::uint16_t last =
@@ -465,6 +525,9 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
     now = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
   }
   int status = RunShellCommand(command_line, data, now, out, err);
+  // A cookie file from anywhere may hold escape sequences (a window title, hidden text):
+  // a terminal is shown them, not sent them. The collection holds none.
+  if (!command_line.files.empty() && ::isatty(STDOUT_FILENO)) out = ShowControls(out);
   if (const int error = WriteAll(STDOUT_FILENO, out); error != 0) {
     if (error == EPIPE) return 128 + SIGPIPE;
     err += std::string("quillory: write error: ") + std::strerror(error) + "\n";

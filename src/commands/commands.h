@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,10 +74,6 @@ void ShowSearchFailure(CommandContext& program, bool repeat);
 // The output block for the entry in EntryLines: two empty lines, then each line after
 // 8 spaces, every line ending with CR LF.
 std::string OutputBlock(const CorpusState& corpus);
-// Hands the output block to `write` piece by piece (the two empty lines, then each line
-// with its margin and line end), stopping at the first piece it refuses. True when none was.
-bool WriteOutputBlock(const CorpusState& corpus,
-                      const std::function<bool(std::string_view piece)>& write);
 // The P command: the output block as one job on the printer, or "Printer not ready".
 void PrintEntry(CommandContext& program);
 // The T command: asks for a file name, then creates the file or appends to an existing one

@@ -1,5 +1,4 @@
 // Printing the entry and writing it to a text file.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,36 +20,18 @@ bool AskAppend(CommandContext& program) {
   return key == keys::kEnter || key == 'Y';
 }
 
-// Reports a failed write, closes the file and hands row 25 back.
-void WriteFailed(CommandContext& program, FileHandle file) {
-  ShowMessageWaitEsc(program, "File write error");
-  program.platform.CloseFile(file);
-  ShowStatusLines(program);
-}
-
 }  // namespace
-
-bool WriteOutputBlock(const CorpusState& corpus,
-                      const std::function<bool(std::string_view piece)>& write) {
-  for (int i = 0; i < 2; ++i) {
-    if (!write(kLineEnd)) return false;
-  }
-  std::string line;
-  for (int n = 1; n <= corpus.LineCount; ++n) {
-    line = kMargin;
-    line += corpus.EntryLines[n].view();
-    line += kLineEnd;
-    if (!write(line)) return false;
-  }
-  return true;
-}
 
 std::string OutputBlock(const CorpusState& corpus) {
   std::string block;
-  WriteOutputBlock(corpus, [&block](std::string_view piece) {
-    block += piece;
-    return true;
-  });
+  block.reserve(2 * kLineEnd.size() + static_cast<std::size_t>(corpus.LineCount) *
+                                          (kMargin.size() + 80 + kLineEnd.size()));
+  block.append(kLineEnd).append(kLineEnd);
+  for (int n = 1; n <= corpus.LineCount; ++n) {
+    block += kMargin;
+    block += corpus.EntryLines[n].view();
+    block += kLineEnd;
+  }
   return block;
 }
 
@@ -81,6 +62,7 @@ void SendToFile(CommandContext& program) {
   }
   const std::string name = output.OutputFileName.str();
 
+  FileIdentity created;  // the file made here, if one is
   FileHandle file = platform.OpenForReading(name);
   if (file == kNoFile) {
     // Taken as absent. Creating never replaces a file, so one that exists but could not be
@@ -91,6 +73,7 @@ void SendToFile(CommandContext& program) {
       ShowStatusLines(program);
       return;
     }
+    created = platform.IdentifyFile(file);
   } else {
     // The answer may come long after this look: the append goes only to the file seen here.
     const FileIdentity seen = platform.IdentifyFile(file);
@@ -104,11 +87,16 @@ void SendToFile(CommandContext& program) {
     file = platform.OpenForAppend(name, seen);
   }
 
-  const bool written = WriteOutputBlock(
-      program.corpus, [&](std::string_view piece) { return platform.WriteFile(file, piece); });
-  if (!written) return WriteFailed(program, file);
+  // The whole block in one write on the O_APPEND descriptor, so that another program
+  // appending to the same file puts its lines before or after the entry, never inside it.
+  // A file made here that could not be filled, or whose close failed, goes again: the next
+  // T would otherwise offer to append to an empty or cut file. A file that was there before
+  // keeps what it had and what fitted.
+  const bool written = platform.WriteFile(file, OutputBlock(program.corpus));
   // Closing is where buffered data reaches the disk, so its failure is a write failure too.
-  if (!platform.CloseFile(file)) {
+  const bool closed = platform.CloseFile(file);
+  if (!written || !closed) {
+    if (created != FileIdentity{}) platform.RemoveCreated(name, created);
     ShowMessageWaitEsc(program, "File write error");
   }
   ShowStatusLines(program);

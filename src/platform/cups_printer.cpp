@@ -20,6 +20,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/posix_files.h"
 #include "platform/signals.h"
 
 namespace quillory {
@@ -125,14 +126,10 @@ ChildAnswer AnswerBefore(Clock::time_point deadline, const std::function<void(in
   return answer;
 }
 
-// Writes `text` to the parent's end of an AnswerBefore pipe.
+// Writes `text` to the parent's end of an AnswerBefore pipe; a parent that has gone is told
+// nothing.
 void Tell(int answer, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t count = write(answer, text.data(), text.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(count));
-  }
+  WriteAll(answer, text);
 }
 
 template <typename Function>

@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/keys.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace quillory {
 
@@ -205,25 +206,15 @@ std::size_t KeyParser::SettleCharacter(std::string_view rest, bool timed_out) {
     if (string_ == TerminalString::kNone) DeliverCharacter(lead);
     return 1;
   }
-  // UTF-8: a lead byte C2..F4 and its continuation bytes; anything malformed is dropped, and
-  // a byte that breaks a character off is read afresh.
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4) return 1;
-  char32_t character = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == rest.size()) return timed_out ? i : 0;
-    const auto byte = static_cast<unsigned char>(rest[i]);
-    if ((byte & 0xC0) != 0x80) return i;
-    character = (character << 6) | (byte & 0x3F);
+  // UTF-8: anything malformed is dropped, and a byte that breaks a character off is read
+  // afresh.
+  const Utf8Sequence sequence = DecodeUtf8(rest);
+  if (sequence.status == Utf8Status::kIncomplete) return timed_out ? sequence.length : 0;
+  if (sequence.status == Utf8Status::kCharacter) {
+    string_ = StringBegunBy(sequence.character);
+    if (string_ == TerminalString::kNone) DeliverCharacter(sequence.character);
   }
-  static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool valid = character >= kSmallest[length] && character <= 0x10FFFF &&
-                     (character < 0xD800 || character > 0xDFFF);
-  if (valid) {
-    string_ = StringBegunBy(character);
-    if (string_ == TerminalString::kNone) DeliverCharacter(character);
-  }
-  return length;
+  return sequence.length;
 }
 
 std::size_t KeyParser::DropString(std::string_view rest, bool timed_out) {

@@ -60,6 +60,9 @@ class Platform {
   virtual FileHandle OpenForAppend(std::string_view name, FileIdentity seen) = 0;
   virtual bool WriteFile(FileHandle file, std::string_view bytes) = 0;  // all bytes or false
   virtual bool CloseFile(FileHandle file) = 0;  // false when buffered data could not be written
+  // Removes the file `name` that CreateNew made, only while it is still that file
+  // (`created`, as IdentifyFile told it): a file that was there before is never removed.
+  virtual bool RemoveCreated(std::string_view name, FileIdentity created) = 0;
 
   // True when the printer can take a job now.
   virtual bool PrinterReady() = 0;

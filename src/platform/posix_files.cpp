@@ -19,6 +19,23 @@ std::string PosixFiles::Resolve(std::string_view name) const {
   return (base_ / path).string();
 }
 
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      // A signal the program goes on after (a stop signal ends it in its handler) may
+      // interrupt a write before any byte went out. Past the file-size limit a write fails
+      // with EFBIG, SIGXFSZ being ignored, after the part that fitted was written.
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A regular file or device that accepts nothing would loop forever.
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 namespace {
 
 // O_NONBLOCK so that a FIFO or a device cannot block the open (a FIFO waits for a writer);
@@ -86,21 +103,19 @@ FileHandle PosixFiles::OpenForAppend(std::string_view name, FileIdentity seen) {
 
 bool PosixFiles::Write(FileHandle file, std::string_view bytes) {
   if (file < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(file, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      // Only a signal that lets the program go on interrupts a write (a stop signal ends it
-      // in its handler), so going on is right. Past the file-size limit this fails with
-      // EFBIG, SIGXFSZ being ignored, after the part that fitted was written.
-      if (errno == EINTR) continue;
-      return false;
-    }
-    // A regular file or device that accepts nothing would loop forever.
-    if (n == 0) return false;
-    done += static_cast<std::size_t>(n);
+  return WriteAll(file, bytes) == 0;
+}
+
+bool PosixFiles::RemoveCreated(std::string_view name, FileIdentity created) {
+  if (name.empty() || created == FileIdentity{}) return false;
+  // The name is looked at without following a link: a link put in its place meanwhile is
+  // not the file made, and neither is what it points to.
+  const std::string path = Resolve(name);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || IdentityOf(info) != created) {
+    return false;
   }
-  return true;
+  return ::unlink(path.c_str()) == 0;
 }
 
 bool PosixFiles::Close(FileHandle file) {

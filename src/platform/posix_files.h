@@ -9,6 +9,13 @@
 
 namespace quillory {
 
+// Writes all of `bytes` to the descriptor `fd`, going on after a short write and after a
+// signal: 0 when all went out, else the errno of the write that failed (what went out before
+// it stays written). One write(2) takes all of it where the descriptor can (a regular file,
+// O_APPEND included, or a pipe for up to PIPE_BUF bytes), so another writer's bytes fall
+// before or after it. Only async-signal-safe calls: a forked child may use it.
+int WriteAll(int fd, std::string_view bytes);
+
 class PosixFiles {
  public:
   // Relative names are taken inside `base`; an empty base means the working directory.
@@ -26,9 +33,12 @@ class PosixFiles {
   // file `seen` (what an earlier open by this name reached): whatever was swapped in
   // meanwhile (a link to a terminal, another file, a FIFO) is closed again unwritten.
   FileHandle OpenForAppend(std::string_view name, FileIdentity seen);
-  // All of `bytes` or false; what fitted before a failure (a full disk, the file-size
-  // limit) stays written.
+  // All of `bytes` (by WriteAll) or false; what fitted before a failure (a full disk, the
+  // file-size limit) stays written.
   bool Write(FileHandle file, std::string_view bytes);
+  // Removes `name`, only while it is still the file `created` (what CreateNew made): false
+  // when it is gone or is another file by now, which stays.
+  bool RemoveCreated(std::string_view name, FileIdentity created);
   // Releases the descriptor; false when the close reported an error.
   bool Close(FileHandle file);
 

@@ -83,6 +83,16 @@ std::string ScriptedPlatform::ReadFileBytes(std::string_view name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool ScriptedPlatform::WriteFile(FileHandle f, std::string_view bytes) {
+  file_writes.push_back(bytes.size());
+  return files_.Write(f, bytes);
+}
+
+bool ScriptedPlatform::CloseFile(FileHandle f) {
+  const bool closed = files_.Close(f);
+  return closed && !close_fails;
+}
+
 bool ScriptedPlatform::PrintJob(std::string_view title, std::string_view bytes) {
   if (!printer_accepts) return false;
   jobs.push_back(PrintedJob{std::string(title), std::string(bytes)});

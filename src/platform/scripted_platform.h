@@ -62,6 +62,11 @@ class ScriptedPlatform : public Platform {
   const std::filesystem::path& folder() const { return files_.base(); }
   // The bytes of a file in the folder (empty when it does not exist).
   std::string ReadFileBytes(std::string_view name) const;
+  // The size of every WriteFile call, in order.
+  std::vector<std::size_t> file_writes;
+  // True: every CloseFile closes the file and reports a failure, as a close that could not
+  // write buffered data does (on NFS, say).
+  bool close_fails = false;
 
   // --- Printer ---
   bool printer_ready = true;
@@ -83,8 +88,11 @@ class ScriptedPlatform : public Platform {
   FileHandle OpenForAppend(std::string_view name, FileIdentity seen) override {
     return files_.OpenForAppend(name, seen);
   }
-  bool WriteFile(FileHandle f, std::string_view bytes) override { return files_.Write(f, bytes); }
-  bool CloseFile(FileHandle f) override { return files_.Close(f); }
+  bool WriteFile(FileHandle f, std::string_view bytes) override;
+  bool CloseFile(FileHandle f) override;
+  bool RemoveCreated(std::string_view name, FileIdentity created) override {
+    return files_.RemoveCreated(name, created);
+  }
   bool PrinterReady() override { return printer_ready; }
   bool PrintJob(std::string_view title, std::string_view bytes) override;
 

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/cups_printer.h"
 #include "platform/key_parser.h"
 #include "platform/keys.h"
 #include "platform/posix_files.h"
 #include "platform/signals.h"
 #include "platform/terminal_mapping.h"
+#include "text/cp437.h"
 
 namespace quillory {
 
@@ -642,6 +642,9 @@ bool TerminalPlatform::WriteFile(FileHandle file, std::string_view bytes) {
 }
 bool TerminalPlatform::CloseFile(FileHandle file) {
   return impl_->files.Close(file);
+}
+bool TerminalPlatform::RemoveCreated(std::string_view name, FileIdentity created) {
+  return impl_->files.RemoveCreated(name, created);
 }
 
 bool TerminalPlatform::PrinterReady() {

@@ -36,6 +36,7 @@ class TerminalPlatform : public Platform {
   FileHandle OpenForAppend(std::string_view name, FileIdentity seen) override;
   bool WriteFile(FileHandle file, std::string_view bytes) override;
   bool CloseFile(FileHandle file) override;
+  bool RemoveCreated(std::string_view name, FileIdentity created) override;
   bool PrinterReady() override;
   bool PrintJob(std::string_view title, std::string_view bytes) override;
 

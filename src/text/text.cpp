@@ -72,34 +72,39 @@ char SubstringSearch::Separator() const {
   return static_cast<char>(c);
 }
 
-bool ConvertNumber(std::string_view text, std::int32_t& number) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+std::optional<ParsedNumber> ParseNumber(std::string_view text) {
+  ParsedNumber number;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    number.negative = text.front() == '-';
+    text.remove_prefix(1);
   }
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
+  unsigned base = 10;
+  if (!text.empty() && text.front() == '$') {
     base = 16;
-    ++i;
+    text.remove_prefix(1);
   }
-  if (i >= text.size()) return false;  // no digits at all
+  if (text.empty()) return std::nullopt;  // no digits at all
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  for (const char c : text) {
+    const int value = HexDigitValue(c);
+    if (value < 0 || static_cast<unsigned>(value) >= base) return std::nullopt;
+    const auto digit = static_cast<unsigned>(value);
+    // Once too large, the rest of the digits are only checked.
+    if (number.magnitude > (kMax - digit) / base) number.too_large = true;
+    if (!number.too_large) number.magnitude = number.magnitude * base + digit;
+  }
+  return number;
+}
 
-  // Accumulated as a magnitude one wider than the result, so that an overlong text is
-  // refused instead of wrapping round into range.
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = HexDigitValue(text[i]);
-    if (digit < 0 || digit >= base) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > kLimit) return false;
-  }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return false;
-  number = static_cast<std::int32_t>(value);
+bool ConvertNumber(std::string_view text, std::int32_t& number) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  const std::optional<ParsedNumber> parsed = ParseNumber(text);
+  if (!parsed || parsed->too_large) return false;
+  // -2^31 fits, +2^31 does not.
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
+  if (parsed->magnitude > kLargest + (parsed->negative ? 1 : 0)) return false;
+  const auto magnitude = static_cast<std::int64_t>(parsed->magnitude);
+  number = static_cast<std::int32_t>(parsed->negative ? -magnitude : magnitude);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -111,9 +112,20 @@ constexpr std::uint8_t UpperCaseChar(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
 }
 
-// Converts an entry-number text: leading spaces, an optional "+" or "-", then decimal
-// digits or "$" and hexadecimal digits, and nothing after. False for anything else, and
-// for a value that does not fit in 32 bits.
+// A number as the program reads every number it is given (Go to, the shell's options): an
+// optional "+" or "-", then decimal digits or "$" and hexadecimal digits (either case), and
+// nothing else. Its sign and its magnitude, or that the magnitude does not fit in 64 bits.
+struct ParsedNumber {
+  bool negative = false;
+  bool too_large = false;  // beyond 64 bits; magnitude is then of no use
+  std::uint64_t magnitude = 0;
+};
+// `text` read as such a number; none for anything else (an empty text, a sign or "$" with
+// no digits, a space or any other character among or after them).
+std::optional<ParsedNumber> ParseNumber(std::string_view text);
+
+// Converts an entry-number text: leading spaces, then a number as ParseNumber reads it.
+// False for anything else, and for a value that does not fit in 32 bits.
 bool ConvertNumber(std::string_view text, std::int32_t& number);
 
 // FindSubstring, a Boyer-Moore-Horspool search with exact byte comparison, for one pattern

@@ -99,6 +99,7 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
       {{"--entry", "$2"}, "Café au lait costs £2 ☺\n", "", 0},
       {{"--entry", "$12"}, "Volume 7 entry 1.\n", "", 0},
       {{"--entry", "$e"}, "Volume 3 entry 1.\n", "", 0},
+      {{"--entry", "$f"}, "Volume 4 entry 1.\n", "", 0},  // f, the last hexadecimal digit
       {{"--entry", "19"}, "", "quillory: invalid entry number '19'" + range_error, 2},
       {{"--entry", "0"}, "", "quillory: invalid entry number '0'" + range_error, 2},
       {{"--entry", "-3"}, "", "quillory: invalid entry number '-3'" + range_error, 2},

@@ -44,6 +44,7 @@ line=${first#*: }
 check "the found line is in the entry" 1 "$(grep -cxF -- "$line" "$tmp/entry")"
 check "--entry \$hex is the same entry" "$(cat "$tmp/entry")" \
   "$("$quillory" --entry "\$$(printf '%X' "$number")")"
+check "--entry \$1f is entry 31" "$("$quillory" --entry 31)" "$("$quillory" --entry '$1f')"
 check "--entry has no empty first or last line" "" \
   "$(sed -n '1{/^ *$/p};${/^ *$/p}' "$tmp/entry")"
 "$quillory" --find e >"$tmp/all"
@@ -140,6 +141,45 @@ for bad in "$tmp/missing:No such file or directory" "$tmp/folder:Is a directory"
   check "--file ${file##*/}: status" 2 $?
   check "--file ${file##*/}: message" "quillory: cannot read $file: ${bad#*:}" "$(cat "$tmp/out" "$tmp/err")"
 done
+
+# --file - reads standard input; a file that is not text, such as strfile's index beside
+# every fortune file, is refused.
+check "--file - is standard input" "B" \
+  "$(printf 'A\n%%\nB\n' | "$quillory" --file - --entry 2)"
+printf 'x\0y\n' >"$tmp/cookies.dat"
+[[ -r /usr/share/games/fortunes/fortunes.dat ]] && cp /usr/share/games/fortunes/fortunes.dat "$tmp/cookies.dat"
+"$quillory" --random --file "$tmp/cookies.dat" >"$tmp/out" 2>"$tmp/err"
+check "--file cookies.dat: status" 2 $?
+check "--file cookies.dat: message" "quillory: cannot read $tmp/cookies.dat: not a text file" \
+  "$(cat "$tmp/out" "$tmp/err")"
+"$quillory" --find a --file - <"$tmp/cookies.dat" >"$tmp/out" 2>"$tmp/err"
+check "--file - from a file that is not text" \
+  "quillory: cannot read standard input: not a text file" "$(cat "$tmp/out" "$tmp/err")"
+# More than the files may hold is refused before it is read (a sparse file holds no bytes).
+truncate -s 257M "$tmp/big"
+"$quillory" --random --file "$tmp/big" >"$tmp/out" 2>"$tmp/err"
+check "--file of 257 MiB: status" 2 $?
+check "--file of 257 MiB: message" \
+  "quillory: $tmp/big: too large (more than 256 MiB of texts in all)" "$(cat "$tmp/out" "$tmp/err")"
+rm -f "$tmp/big"
+
+# A cookie file's escape sequences reach a pipe as they are, and a terminal only as caret
+# notation: no ESC byte arrives there.
+printf 'Title\033]2;pwned\a, \033[8mhidden\033[0m \xc2\x9b8m\n' >"$tmp/escapes"
+check "--file to a pipe: the bytes as they are" \
+  "$(printf 'Title\033]2;pwned\a, \033[8mhidden\033[0m \xc2\x9b8m')" \
+  "$("$quillory" --entry 1 --file "$tmp/escapes")"
+if command -v script >/dev/null; then
+  script -qec "$quillory --entry 1 --file $tmp/escapes" /dev/null >"$tmp/out" </dev/null
+  check "--file to a terminal: caret notation" \
+    'Title^[]2;pwned^G, ^[[8mhidden^[[0m <U+009B>8m' "$(tr -d '\r' <"$tmp/out")"
+  check "--file to a terminal: no ESC, BEL or C1 byte" 0 "$(LC_ALL=C grep -c $'[\033\a\x9b]' "$tmp/out")"
+fi
+
+# Broken UTF-8 matches nothing: an overlong A is no A.
+"$quillory" --find $'\xc1\x81' >"$tmp/out" 2>"$tmp/err"
+check "--find an overlong A: status" 1 $?
+check "--find an overlong A: no output" "" "$(cat "$tmp/out" "$tmp/err")"
 
 # Exit statuses and messages.
 "$quillory" --find '' >"$tmp/out" 2>"$tmp/err"

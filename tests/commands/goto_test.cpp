@@ -60,6 +60,8 @@ TEST(ConvertNumberTest, AcceptsOnlyTheEntryNumberSyntax) {
       {"\t1", false, 0},
       {"2147483647", true, 2147483647},
       {"2147483648", false, 0},
+      {"-2147483648", true, -2147483647 - 1},  // the smallest 32-bit number
+      {"-2147483649", false, 0},
       {"99999999999999999999", false, 0},
   };
   for (const ConversionCase& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,24 +163,61 @@ TEST(SendToFile, AFileThatTakesNoDataGivesAWriteError) {
   EXPECT_TRUE(AreaAttrIs(t.d.screen(), 26, 25, 54, 25, 0x0F));
 }
 
-TEST(SendToFile, WhatWasWrittenBeforeAFailureStays) {
-  // A file-size limit makes the writes fail part way through the block.
+TEST(SendToFile, TheBlockGoesOutInOneWrite) {
+  // One write on the O_APPEND descriptor: another program's lines cannot land inside it.
+  OnEntryTwo t;
+  t.d.platform.Type("T").Type("out.txt").Key(kEnter);
+  t.d.platform.Type("T").Key(kEnter).Type("Y");
+  t.d.Run();
+  EXPECT_EQ(t.file("out.txt"), kEntryTwoBlock + kEntryTwoBlock);
+  EXPECT_EQ(t.d.platform.file_writes,
+            (std::vector<std::size_t>{kEntryTwoBlock.size(), kEntryTwoBlock.size()}));
+}
+
+// Runs T to `name` (answering Y when it exists) under a file-size limit of `size_limit`
+// bytes (0: none), as a full disk cuts a write short.
+void SendUnderLimit(OnEntryTwo& t, const std::string& name, rlim_t size_limit) {
   struct rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 20;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-  OnEntryTwo t;
-  t.d.platform.Type("T").Type("cut.txt").Key(kEnter).Key(kEnter).Extended(kEsc);
+  if (size_limit > 0) {
+    struct rlimit small = saved;
+    small.rlim_cur = size_limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  t.d.platform.Type("T").Type(name).Key(kEnter).Type("Y").Extended(kEsc);
   t.d.Run();
-
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(t.file("cut.txt"), kEntryTwoBlock.substr(0, 20));
-  // The first Enter was swallowed by the message; the extended Esc did not end it.
-  EXPECT_TRUE(TextAt(t.d.screen(), 26, 25, "File write error.  Press Esc."));
+}
+
+TEST(SendToFile, AFailureRemovesAFileItMadeAndLeavesOneThatWasThere) {
+  struct Case {
+    const char* what;
+    bool existed;  // the file holds "old\n" before T
+    rlim_t size_limit;
+    bool close_fails;
+    bool kept;
+    std::string contents;  // when kept
+  };
+  const std::vector<Case> cases = {
+      // A short write goes on, then fails at the limit, after the part that fitted.
+      {"new, cut short", false, 20, false, false, ""},
+      {"new, the close fails", false, 0, true, false, ""},
+      {"existing, cut short", true, 20, false, true, "old\n" + kEntryTwoBlock.substr(0, 16)},
+      {"existing, the close fails", true, 0, true, true, "old\n" + kEntryTwoBlock},
+  };
+  for (const Case& c : cases) {
+    OnEntryTwo t;
+    if (c.existed) std::ofstream(t.d.platform.folder() / "out.txt") << "old\n";
+    t.d.platform.close_fails = c.close_fails;
+    SendUnderLimit(t, "out.txt", c.size_limit);
+    EXPECT_TRUE(TextAt(t.d.screen(), 26, 25, "File write error.  Press Esc.")) << c.what;
+    EXPECT_EQ(t.exists("out.txt"), c.kept) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(t.file("out.txt"), c.contents) << c.what;
+    }
+  }
 }
 
 TEST(PrintEntry, NotReadyShowsTheMessageAndSendsNothing) {

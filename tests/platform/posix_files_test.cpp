@@ -294,6 +294,28 @@ TEST_F(PosixFilesTest, AFullDeviceFailsAtTheWrite) {
   EXPECT_TRUE(files.Close(file));
 }
 
+// Only the file the create made goes: not one put under its name since, nor a link there.
+TEST_F(PosixFilesTest, RemoveCreatedRemovesOnlyTheFileThatWasMade) {
+  const FileHandle file = files.CreateNew("made.txt");
+  const FileIdentity made = files.Identify(file);
+  files.Close(file);
+  ASSERT_NE(made, FileIdentity{});
+
+  std::filesystem::rename(folder / "made.txt", folder / "kept.txt");
+  Put(folder / "made.txt", "another file");
+  EXPECT_FALSE(files.RemoveCreated("made.txt", made));
+  std::filesystem::remove(folder / "made.txt");
+  std::filesystem::create_symlink(folder / "kept.txt", folder / "made.txt");
+  EXPECT_FALSE(files.RemoveCreated("made.txt", made));
+  EXPECT_TRUE(std::filesystem::exists(folder / "kept.txt"));
+  std::filesystem::remove(folder / "made.txt");
+
+  std::filesystem::rename(folder / "kept.txt", folder / "made.txt");
+  EXPECT_TRUE(files.RemoveCreated("made.txt", made));
+  EXPECT_FALSE(std::filesystem::exists(folder / "made.txt"));
+  EXPECT_FALSE(files.RemoveCreated("made.txt", made));
+}
+
 TEST_F(PosixFilesTest, BadHandlesFail) {
   EXPECT_FALSE(files.Write(kNoFile, "x"));
   EXPECT_FALSE(files.Close(kNoFile));

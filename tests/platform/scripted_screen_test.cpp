@@ -1,5 +1,5 @@
-// The screen as tests read it: code page 437 glyphs, the screen as text, and the messages
-// the screen assertions give when a cell differs.
+// The screen as tests read it: the screen as text, and the messages the screen assertions
+// give when a cell differs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,70 +7,12 @@
 #include <set>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/screen.h"
 #include "support/screen_expect.h"
+#include "text/cp437.h"
 
 namespace quillory {
 namespace {
-
-TEST(Cp437Test, GlyphsOfChosenCodes) {
-  struct Case {
-    std::uint8_t code;
-    char32_t glyph;
-  };
-  // The last code of every sixteen, so a table row one glyph short or long shows here.
-  const Case cases[] = {
-      {0, U' '},   {1, U'☺'},   {15, U'☼'},       {16, U'►'},  {24, U'↑'},  {25, U'↓'},
-      {31, U'▼'},  {47, U'/'},  {65, U'A'},       {92, U'\\'}, {127, U'⌂'}, {128, U'Ç'},
-      {143, U'Å'}, {159, U'ƒ'}, {175, U'»'},      {176, U'░'}, {179, U'│'}, {191, U'┐'},
-      {196, U'─'}, {205, U'═'}, {207, U'╧'},      {218, U'┌'}, {223, U'▀'}, {224, U'α'},
-      {239, U'∩'}, {254, U'■'}, {255, U'\u00A0'},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Cp437ToUnicode(c.code), c.glyph) << "code " << int{c.code};
-  }
-}
-
-TEST(Cp437Test, EveryCodeHasItsOwnGlyphAndComesBackFromIt) {
-  std::set<char32_t> glyphs;
-  for (int code = 1; code < 256; ++code) {
-    const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-    EXPECT_TRUE(glyphs.insert(glyph).second) << "code " << code << " repeats a glyph";
-    EXPECT_EQ(UnicodeToCp437(glyph), code);
-    EXPECT_NE(glyph, U'\0');
-  }
-}
-
-TEST(Cp437Test, Utf8BothWays) {
-  EXPECT_EQ(Cp437ToUtf8("\xDA\xC4\xBF \x18\x19 A\x82"), "┌─┐ ↑↓ Aé");
-  EXPECT_EQ(Utf8ToCp437("┌─┐ ↑↓ Aé"), "\xDA\xC4\xBF \x18\x19 A\x82");
-  EXPECT_EQ(Utf8ToCp437("☺\a"), "\x01\x07");  // control codes may be spelt either way
-  EXPECT_EQ(Utf8ToCp437("a€b"), "a?b");       // no such glyph
-  EXPECT_EQ(Utf8ToCp437("a\xFF"
-                        "b\xE2\x94"),
-            "a?b??");  // one ? per broken byte
-  EXPECT_EQ(UnicodeToCp437(U'€', '#'), '#');
-}
-
-TEST(Cp437Test, AsciiStandInsAreReadable) {
-  for (int code = 0; code < 256; ++code) {
-    const char ascii = Cp437ToAscii(static_cast<std::uint8_t>(code));
-    EXPECT_TRUE(ascii >= 32 && ascii <= 126) << "code " << code;
-    if (code >= 32 && code <= 126) {
-      EXPECT_EQ(ascii, code);
-    }
-  }
-  const std::string box = "\xDA\xC4\xBF\xB3\xC0\xD9\xCD\xBA";
-  std::string shown;
-  for (char c : box) shown.push_back(Cp437ToAscii(static_cast<std::uint8_t>(c)));
-  EXPECT_EQ(shown, "+-+|++=|");
-  EXPECT_EQ(Cp437ToAscii(24), '^');
-  EXPECT_EQ(Cp437ToAscii(25), 'v');
-  EXPECT_EQ(Cp437ToAscii(16), '>');
-  EXPECT_EQ(Cp437ToAscii(17), '<');
-  EXPECT_EQ(Cp437ToAscii(0x82), 'e');
-}
 
 TEST(ScreenTextTest, RowsAsGlyphs) {
   Screen screen;

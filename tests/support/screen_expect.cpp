@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace quillory::test {
 namespace {

@@ -44,7 +44,8 @@ test_no_room_for_a_new_file() {
   send_to_file "$out" || return
   tmux_wait_for "Press Esc." || return
   check "ulimit -f 0: the write fails" "File write error.  Press Esc." "$(message)"
-  check "ulimit -f 0: the new file is empty" 0 "$(stat -c %s "$out")"
+  # A file made and not filled goes again: the next T would offer to append to it.
+  check "ulimit -f 0: the new file is removed" no "$([[ -e "$out" ]] && echo yes || echo no)"
   tmux_send Escape Down
   tmux_wait_for "Num: 2 " || return
   tmux_send q

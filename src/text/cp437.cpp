@@ -1,6 +1,8 @@
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include <array>
+
+#include "text/utf8.h"
 
 namespace quillory {
 namespace {
@@ -60,62 +62,6 @@ constexpr std::array<Alias, 5> kAliases{{
     {U'\u00F8', 237},  // o with stroke drawn as phi
 }};
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at `pos`, advancing it; a malformed byte decodes as
-// U+FFFD and is skipped on its own, so decoding always moves on.
-char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  int extra = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    ++pos;
-    return U'\uFFFD';
-  }
-  if (pos + static_cast<std::size_t>(extra) >= s.size()) {
-    ++pos;
-    return U'\uFFFD';
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return U'\uFFFD';
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  pos += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t code) {
@@ -146,9 +92,16 @@ std::uint8_t UnicodeToCp437(char32_t code_point, std::uint8_t fallback) {
 std::string Utf8ToCp437(std::string_view utf8, std::uint8_t fallback) {
   std::string out;
   out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    out.push_back(static_cast<char>(UnicodeToCp437(NextCodePoint(utf8, pos), fallback)));
+  while (!utf8.empty()) {
+    // A broken byte stands for itself alone: the fallback, and the next byte read afresh.
+    const Utf8Sequence sequence = DecodeUtf8(utf8);
+    if (sequence.status == Utf8Status::kCharacter) {
+      out.push_back(static_cast<char>(UnicodeToCp437(sequence.character, fallback)));
+      utf8.remove_prefix(sequence.length);
+    } else {
+      out.push_back(static_cast<char>(fallback));
+      utf8.remove_prefix(1);
+    }
   }
   return out;
 }
