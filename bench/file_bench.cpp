@@ -110,7 +110,8 @@ Files MakeFiles() {
   const char* dir = std::getenv("QUILLORY_FORTUNE_DIR");
   const fs::path source = dir != nullptr && *dir != '\0' ? dir : "/usr/share/games/fortunes";
   std::vector<fs::path> cookies;
-  for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+  std::error_code missing;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source, missing)) {
     const fs::path& p = entry.path();
     if (!entry.is_regular_file() || entry.is_symlink() || p.extension() == ".dat" ||
         p.extension() == ".u8") {
@@ -199,6 +200,10 @@ void PrintTable(const Files& files) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const Files files = MakeFiles();
+  if (files.one_bytes == 0) {
+    std::printf("No fortune files to read (QUILLORY_FORTUNE_DIR, or the fortunes package).\n");
+    return 0;
+  }
   const std::string program = Program();
   const std::string grep = FindTool({"/usr/bin/grep", "/bin/grep"});
   const std::string cat = FindTool({"/usr/bin/cat", "/bin/cat"});
