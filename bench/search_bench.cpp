@@ -4,11 +4,14 @@
 // measured in the same run:
 //   (a) decoding every entry once with LoadEntry;
 //   (b) the same decoding plus one memmem of the upper-cased text over the whole collection,
-//       decoded and upper-cased before timing (every line, joined by line feeds).
+//       decoded and upper-cased before timing (every line, joined by line feeds);
+//   (c) the floor: every entry expanded, upper-cased, by the tightest loop over its stored
+//       bytes (a table lookup and one fixed-size copy per code, nothing checked but the
+//       codes that end a line or the entry) into one buffer, then one memmem over it.
 // Each is timed for three texts: one starting with a rare letter (ZQXJKV), one starting
 // with a common letter (EQXJKV) and a single common letter (E). The run ends with a table
-// of the figures, the ratio of the search to (b) and that of the shell's scan to the
-// search for each text.
+// of the figures, the ratios of the search to (b) and to (c), and that of the shell's scan
+// to the search for each text.
 //
 // E occurs in almost every line, so no search for it in the shipped collection goes
 // further than the first line that holds an E. To time the one-character search over the
@@ -216,6 +219,48 @@ void BM_DecodeMemmem(benchmark::State& state, const SearchCase& c) {
   state.counters["bytes"] = static_cast<double>(all.size());
 }
 
+// (c): every entry expanded by the tightest loop into one buffer, then one memmem over it.
+// The buffer has room for every code at its widest, so the loop checks nothing but the
+// codes that end something.
+void BM_TightDecodeMemmem(benchmark::State& state, const SearchCase& c) {
+  const CorpusData& data = CollectionOf(c);
+  const CorpusState corpus = AttachedCorpus(data);
+  const DecodeTable& table = corpus.decode_table;
+  const std::string pattern = UpperCase(c.typed);
+  std::size_t room = DecodeTable::kWidth;
+  for (const auto& volume : data.volumes) room += volume.size() * DecodeTable::kWidth;
+  std::vector<char> all(room);
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    char* out = all.data();
+    for (int v = 1; v <= kVolumeCount; ++v) {
+      const std::span<const std::uint8_t> text = data.volumes[v - 1];
+      const std::uint8_t* const end = text.data() + text.size();
+      for (int k = 1; k <= VolumeEntryCount(data, v); ++k) {
+        for (const std::uint8_t* p = text.data() + std::min<std::size_t>(EntryOffset(data, v, k),
+                                                                         text.size());
+             p < end; ++p) {
+          const std::uint8_t b = *p;
+          const std::uint8_t length = table.lengths[b];
+          if (length == DecodeTable::kEnds) [[unlikely]] {
+            *out++ = '\n';
+            if (b == kTerminator) break;
+            continue;
+          }
+          std::memcpy(out, table.upper_chars[b].data(), DecodeTable::kWidth);
+          out += length;
+        }
+      }
+    }
+    decoded = static_cast<std::size_t>(out - all.data());
+    benchmark::DoNotOptimize(memmem(all.data(), decoded, pattern.data(), pattern.size()));
+  }
+  if (memmem(all.data(), decoded, pattern.data(), pattern.size()) != nullptr) {
+    state.SkipWithError("the text occurs in the collection");
+  }
+  state.counters["bytes"] = static_cast<double>(decoded);
+}
+
 std::string SearchName(const SearchCase& c) {
   return std::string("Search/") + c.name;
 }
@@ -227,6 +272,9 @@ std::string DecodeName(const SearchCase& c) {
 }
 std::string DecodeMemmemName(const SearchCase& c) {
   return std::string("DecodeMemmem/") + c.name;
+}
+std::string TightName(const SearchCase& c) {
+  return std::string("TightDecodeMemmem/") + c.name;
 }
 
 // The fastest of the repetitions: the least disturbed by the rest of the machine.
@@ -250,6 +298,7 @@ void RegisterAll() {
       add(decode, BM_Decode, c);
     }
     add(DecodeMemmemName(c), BM_DecodeMemmem, c);
+    add(TightName(c), BM_TightDecodeMemmem, c);
   }
 }
 
@@ -270,16 +319,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nCPU time per run, in microseconds\n");
-    std::printf("%-8s %-10s %10s %10s %10s %12s %10s %12s\n", "text", "collection", "search",
-                "shell", "(a)", "(b)", "search/(b)", "shell/search");
+    std::printf("%-8s %-10s %10s %10s %10s %10s %10s %10s %10s %12s\n", "text", "collection",
+                "search", "shell", "(a)", "(b)", "(c)", "search/(b)", "search/(c)", "shell/search");
     for (const SearchCase& c : kCases) {
       const double search = Micros(SearchName(c));
       const double shell = Micros(ShellName(c));
       const double decode = Micros(DecodeName(c));
-      const double floor = Micros(DecodeMemmemName(c));
-      if (search <= 0 || shell <= 0 || decode <= 0 || floor <= 0) continue;
-      std::printf("%-8s %-10s %10.1f %10.1f %10.1f %12.1f %10.2f %12.2f\n", c.name,
-                  CollectionName(c), search, shell, decode, floor, search / floor, shell / search);
+      const double with_memmem = Micros(DecodeMemmemName(c));
+      const double floor = Micros(TightName(c));
+      if (search <= 0 || shell <= 0 || decode <= 0 || with_memmem <= 0 || floor <= 0) continue;
+      std::printf("%-8s %-10s %10.1f %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f %12.2f\n", c.name,
+                  CollectionName(c), search, shell, decode, with_memmem, floor,
+                  search / with_memmem, search / floor, shell / search);
     }
   }
 

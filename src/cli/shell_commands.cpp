@@ -516,9 +516,20 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
     char* end = nullptr;
     errno = 0;
     const long long seconds = std::strtoll(fixed, &end, 10);
-    if (errno != 0 || *end != '\0') {
+    // The clock counts in units finer than a second, so not every second a long long holds
+    // is a time it can stand for.
+    const long long limit = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::duration::max())
+                                .count();
+    if (end == fixed || *end != '\0') {
       err += std::string("quillory: invalid QUILLORY_NOW '") + fixed +
              "' - must be seconds since 1970\n";
+      WriteAll(STDERR_FILENO, err);
+      return kExitTrouble;
+    }
+    if (errno == ERANGE || seconds < -limit || seconds > limit) {
+      err += std::string("quillory: QUILLORY_NOW '") + fixed + "' is out of range - must be " +
+             std::to_string(-limit) + " to " + std::to_string(limit) + " seconds since 1970\n";
       WriteAll(STDERR_FILENO, err);
       return kExitTrouble;
     }

@@ -107,8 +107,13 @@ void KeyParser::Feed(std::string_view bytes) {
 
 void KeyParser::Timeout() {
   Settle(true);
-  // A terminal string with no end is over once its bytes stop coming.
+}
+
+void KeyParser::Silence() {
+  if (string_ == TerminalString::kNone) return;
+  // What is held is the string's last byte, an ESC or a C2 that its end never followed.
   string_ = TerminalString::kNone;
+  held_.clear();
 }
 
 std::uint8_t KeyParser::TakeCode() {
@@ -141,7 +146,7 @@ void KeyParser::Settle(bool timed_out) {
   while (taken < held_.size()) {
     const std::string_view rest = std::string_view(held_).substr(taken);
     const bool in_string = string_ != TerminalString::kNone;
-    const std::size_t step = in_string ? DropString(rest, timed_out)
+    const std::size_t step = in_string ? DropString(rest)
                              : static_cast<unsigned char>(rest[0]) == keys::kEsc
                                  ? SettleEscape(rest, timed_out)
                                  : SettleCharacter(rest, timed_out);
@@ -217,7 +222,7 @@ std::size_t KeyParser::SettleCharacter(std::string_view rest, bool timed_out) {
   return sequence.length;
 }
 
-std::size_t KeyParser::DropString(std::string_view rest, bool timed_out) {
+std::size_t KeyParser::DropString(std::string_view rest) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const auto byte = static_cast<unsigned char>(rest[i]);
     const bool ended = (byte == kBel && string_ == TerminalString::kEndedByStOrBel) ||
@@ -229,10 +234,7 @@ std::size_t KeyParser::DropString(std::string_view rest, bool timed_out) {
     // Inside UTF-8 text only C2 leads to a C1 code, so the bytes of other characters never
     // read as an end.
     if (byte != keys::kEsc && !(utf8_ && byte == kUtf8C1Lead)) continue;
-    if (i + 1 == rest.size()) {
-      if (timed_out) break;
-      return i;  // the next byte tells whether this is the end
-    }
+    if (i + 1 == rest.size()) return i;  // the next byte tells whether this is the end
     const auto next = static_cast<unsigned char>(rest[i + 1]);
     if (byte == keys::kEsc) {
       // ESC \ is the end; any other ESC cuts the string off and begins a key of its own.
@@ -244,7 +246,6 @@ std::size_t KeyParser::DropString(std::string_view rest, bool timed_out) {
       return i + 2;
     }
   }
-  if (timed_out) string_ = TerminalString::kNone;
   return rest.size();
 }
 

@@ -60,12 +60,20 @@ struct KeySequence {
   KeyCodes codes;
 };
 
+// How long a terminal string's bytes must stop coming before it counts as over without its
+// end: far longer than the escape delay or any pause inside a paste or a terminal's answer,
+// short enough that a string that never ends does not keep the keys after it for long.
+inline constexpr int kTerminalStringSilenceMs = 1000;
+
 // Turns the bytes read from a terminal into key codes, holding an incomplete escape
 // sequence or UTF-8 character until more bytes or a timeout settle it. A terminal string
 // (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _, or their 8-bit forms), which a paste
 // or a terminal's answer may carry, gives no key: it is dropped up to its end (ST, that is
 // ESC \ or its 8-bit form; BEL also ends an OSC; CAN and SUB cancel it; any other ESC ends it
-// and starts a key of its own), or up to a timeout when it has no end. Nothing of it is held.
+// and starts a key of its own), or up to a silence of kTerminalStringSilenceMs when it has no
+// end. The escape delay does not end it: a string split by a pause in its middle would
+// otherwise run the rest of its letters as keys. Of the string only a byte that may begin
+// its end (ESC, or C2 under UTF-8) is held.
 class KeyParser {
  public:
   // `sequences`: the keys the terminal is known to send; of two entries with the same bytes
@@ -77,11 +85,16 @@ class KeyParser {
   // Takes bytes as they were read from the terminal.
   void Feed(std::string_view bytes);
   // Says that no byte came within the escape delay after the last one: whatever is held is
-  // settled (a lone Esc, Alt+[, a sequence that stopped coming, a broken UTF-8 character).
+  // settled (a lone Esc, Alt+[, a sequence that stopped coming, a broken UTF-8 character),
+  // except inside a terminal string, which goes on.
   void Timeout();
-  // True when bytes are held, or a terminal string is being dropped, that more bytes or a
-  // timeout will settle.
-  bool Waiting() const { return !held_.empty() || string_ != TerminalString::kNone; }
+  // True when bytes are held that more bytes or a timeout will settle.
+  bool Waiting() const { return !held_.empty() && string_ == TerminalString::kNone; }
+  // True while a terminal string is being dropped: more bytes, or a silence, end it.
+  bool InString() const { return string_ != TerminalString::kNone; }
+  // Says that no byte came for kTerminalStringSilenceMs: a terminal string being dropped is
+  // over, and what it held goes with it.
+  void Silence();
 
   // Key codes ready for the program, oldest first: whether there is one, and the oldest one,
   // removed (0 when there is none).
@@ -104,7 +117,7 @@ class KeyParser {
   // Drops the front of `rest` while a terminal string goes on: how many bytes it took (up to
   // and with the string's end, after which `string_` is kNone), or 0 when the byte at the
   // front may begin the end and the next byte tells.
-  std::size_t DropString(std::string_view rest, bool timed_out);
+  std::size_t DropString(std::string_view rest);
   // The terminal string a C1 code begins (kNone: none); ESC and a letter is the C1 code
   // 0x40 above the letter.
   static TerminalString StringBegunBy(char32_t c1);

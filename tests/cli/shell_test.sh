@@ -111,6 +111,16 @@ QUILLORY_NOW=soon "$quillory" --today >"$tmp/out" 2>"$tmp/err"
 check "a QUILLORY_NOW that is no number: status" 2 $?
 check_match "a QUILLORY_NOW that is no number: message" "^quillory: invalid QUILLORY_NOW 'soon'" \
   "$(cat "$tmp/err")"
+# The clock stands for about 292 years either side of 1970; beyond, a clear error.
+for now in 9223372037 -9223372037 99999999999999999999; do
+  QUILLORY_NOW=$now "$quillory" --today >"$tmp/out" 2>"$tmp/err"
+  check "QUILLORY_NOW=$now: status" 2 $?
+  check "QUILLORY_NOW=$now: message" \
+    "quillory: QUILLORY_NOW '$now' is out of range - must be -9223372036 to 9223372036 seconds since 1970" \
+    "$(cat "$tmp/out" "$tmp/err")"
+done
+check "QUILLORY_NOW=9223372036, the last second it takes" 0 \
+  "$(QUILLORY_NOW=9223372036 "$quillory" --today >/dev/null 2>&1; echo $?)"
 
 # --file: the user's own cookie file instead of the collection.
 printf 'First cookie.\n%%\nSecond cookie,\n  on love.\n%%\nThird: caf\xe9 love\n' >"$tmp/cookies"

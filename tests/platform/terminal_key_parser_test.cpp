@@ -15,8 +15,10 @@ KeyCodes Ext(std::uint8_t scan) {
   return KeyCodes{2, {0, scan}};
 }
 
-// An empty step stands for the escape delay running out.
+// An empty step stands for the escape delay running out; kSilence for no byte coming for
+// far longer, which ends a terminal string.
 constexpr const char* kTimeout = "";
+constexpr const char* kSilence = "<silence>";
 
 // Feeds the steps, each in one piece or byte by byte, and lists the codes that came out
 // ("+L" for a repaint request).
@@ -30,6 +32,9 @@ std::string Parse(KeyParser& parser, const std::vector<std::string>& steps, bool
   for (const std::string& step : steps) {
     if (step.empty()) {
       parser.Timeout();
+    } else if (step == kSilence) {
+      parser.Timeout();
+      parser.Silence();
     } else if (bytewise) {
       for (char byte : step) parser.Feed(std::string(1, byte));
     } else {
@@ -39,6 +44,7 @@ std::string Parse(KeyParser& parser, const std::vector<std::string>& steps, bool
   }
   if (repaint) out += "+L";
   if (parser.Waiting()) out += " (waiting)";
+  if (parser.InString()) out += " (in a string)";
   return out;
 }
 
@@ -116,11 +122,17 @@ TEST(KeyParser, BytesAndTimeoutsGiveKeyCodes) {
       {{"\033]0;t\x18q\033Px\x1aq"}, "113 113"},    // CAN and SUB cancel a string
       {{"\033]0;t\033[A"}, "0 72"},                 // another ESC ends it and begins a key
       {{"\033]0;" + std::string(200000, 'p') + "\aq"}, "113"},
-      // A string with no end is over when its bytes stop coming.
-      {{"\033]0;no end", kTimeout, "q"}, "113"},
-      {{"\033]0;no end\033", kTimeout, "q"}, "113"},
-      {{"\033Pno end"}, " (waiting)"},
-      {{"\033]", kTimeout, "q"}, "113"},  // Alt+] begins a string too
+      // A string with no end is over when its bytes stop coming for long, not at the escape
+      // delay.
+      {{"\033]0;no end", kSilence, "q"}, "113"},
+      {{"\033]0;no end\033", kSilence, "q"}, "113"},
+      {{"\033]0;no end\xc2", kSilence, "q"}, "113"},
+      {{"\033]0;no end", kTimeout, "q"}, " (in a string)"},
+      {{"\033]0;no end\033", kTimeout, "\\q"}, "113"},  // ST split by the delay
+      {{"\033]0;no end\xc2", kTimeout, "\x9cq"}, "113"},
+      {{"\033Pno end"}, " (in a string)"},
+      {{"\033]", kSilence, "q"}, "113"},  // Alt+] begins a string too
+      {{"\033", kSilence, "q"}, "27 113"},
       // Ctrl-L asks for a repaint and reaches nothing else.
       {{"a\x0c"
         "b"},
@@ -134,6 +146,35 @@ TEST(KeyParser, BytesAndTimeoutsGiveKeyCodes) {
       EXPECT_EQ(Parse(parser, c.steps, bytewise), c.expected)
           << testing::PrintToString(shown) << (bytewise ? " byte by byte" : "");
     }
+  }
+}
+
+// Terminal strings split by pauses longer than the escape delay, each fed whole, byte by
+// byte, and byte by byte with the delay running out after every byte past the two that open
+// the string: none of their letters reaches the program, and the key after the string does.
+TEST(KeyParser, TerminalStringsSplitByPausesGiveNoKeys) {
+  const std::vector<std::string> cases[] = {
+      {"\033]2;", kTimeout, "quiet title\a", "q"},  // the title's q would quit
+      {"\033]2;", kTimeout, "tpwned\r\a", "q"},    // T, then a file name and Enter
+      {"\033Pq", kTimeout, "quit\033\\", "q"},     // a DCS, ended by ESC backslash
+      {"\033_G", kTimeout, "i=1", kTimeout, ";q\033", kTimeout, "\\q"},
+      {"\xc2\x9d"
+       "0;",
+       kTimeout, "quit\xc2", kTimeout, "\x9cq"},
+  };
+  for (const std::vector<std::string>& steps : cases) {
+    std::string bytes;
+    for (const std::string& step : steps) bytes += step;
+    std::vector<std::string> paused = {bytes.substr(0, 2)};
+    for (const char byte : bytes.substr(2)) paused.insert(paused.end(), {{byte}, kTimeout});
+    for (const bool bytewise : {false, true}) {
+      KeyParser parser(SmallTable(), true);
+      EXPECT_EQ(Parse(parser, steps, bytewise), "113")
+          << testing::PrintToString(steps) << (bytewise ? " byte by byte" : "");
+    }
+    KeyParser parser(SmallTable(), true);
+    EXPECT_EQ(Parse(parser, paused, false), "113")
+        << testing::PrintToString(steps) << " with a pause after every byte";
   }
 }
 
@@ -152,7 +193,7 @@ TEST(KeyParser, OutsideUtf8EachByteIsALatin1Character) {
         "a\xe9\033\\q\x98"
         "b\a\x9cq\x9e"
         "c",
-        kTimeout, "q"},
+        kTimeout, "q", kSilence, "q"},
        "113 113 113"},
   };
   for (const auto& c : cases) {
