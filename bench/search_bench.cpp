@@ -237,8 +237,8 @@ void BM_TightDecodeMemmem(benchmark::State& state, const SearchCase& c) {
       const std::span<const std::uint8_t> text = data.volumes[v - 1];
       const std::uint8_t* const end = text.data() + text.size();
       for (int k = 1; k <= VolumeEntryCount(data, v); ++k) {
-        for (const std::uint8_t* p = text.data() + std::min<std::size_t>(EntryOffset(data, v, k),
-                                                                         text.size());
+        for (const std::uint8_t* p =
+                 text.data() + std::min<std::size_t>(EntryOffset(data, v, k), text.size());
              p < end; ++p) {
           const std::uint8_t b = *p;
           const std::uint8_t length = table.lengths[b];

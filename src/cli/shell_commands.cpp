@@ -518,9 +518,9 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data) {
     const long long seconds = std::strtoll(fixed, &end, 10);
     // The clock counts in units finer than a second, so not every second a long long holds
     // is a time it can stand for.
-    const long long limit = std::chrono::duration_cast<std::chrono::seconds>(
-                                std::chrono::system_clock::duration::max())
-                                .count();
+    const long long limit =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max())
+            .count();
     if (end == fixed || *end != '\0') {
       err += std::string("quillory: invalid QUILLORY_NOW '") + fixed +
              "' - must be seconds since 1970\n";

@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,9 +49,17 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 void RestoreTerminal() {
   const int saved_errno = errno;
   if (signal_state.reset_length > 0) {
-    ssize_t written = write(signal_state.terminal_out, signal_state.reset,
-                            static_cast<std::size_t>(signal_state.reset_length));
+    const int out = signal_state.terminal_out;
+    // Output stopped by Ctrl-S, or a terminal that reads nothing more, would hold the write
+    // and the program for ever: output is started again, and the write never waits.
+    StartTerminalOutput(out);
+    const int flags = fcntl(out, F_GETFL);
+    if (flags >= 0) fcntl(out, F_SETFL, flags | O_NONBLOCK);
+    ssize_t written =
+        write(out, signal_state.reset, static_cast<std::size_t>(signal_state.reset_length));
     (void)written;
+    // The descriptor's flags are shared with the shell, which expects them as they were.
+    if (flags >= 0) fcntl(out, F_SETFL, flags);
   }
   if (signal_state.have_modes) tcsetattr(signal_state.terminal_in, TCSANOW, &signal_state.modes);
   errno = saved_errno;
@@ -103,6 +112,19 @@ void InstallSignalHandlers(int terminal_in, int terminal_out) {
     Take(signal_number, OnDeadlySignal, SA_RESETHAND | SA_NODEFER, true);
   }
   for (int signal_number : kIgnoredSignals) Take(signal_number, SIG_IGN, 0, false);
+}
+
+void StartTerminalOutput(int terminal) {
+  // Ctrl-S stops output through IXON, which only a Ctrl-Q typed or IXON turned off starts
+  // again (TCOON starts only what TCOOFF stopped).
+  termios modes{};
+  if (tcgetattr(terminal, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    termios without = modes;
+    without.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(terminal, TCSANOW, &without);
+    tcsetattr(terminal, TCSANOW, &modes);
+  }
+  tcflow(terminal, TCOON);
 }
 
 void SetTerminalReset(std::string_view reset) {

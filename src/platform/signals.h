@@ -26,6 +26,10 @@ void InstallSignalHandlers(int terminal_in, int terminal_out);
 // nothing is written until it is set.
 void SetTerminalReset(std::string_view reset);
 
+// Starts the output to `terminal` again where Ctrl-S (or tcflow) stopped it, so that a write
+// does not wait for a Ctrl-Q; async-signal-safe.
+void StartTerminalOutput(int terminal);
+
 // Gives every signal taken over by InstallSignalHandlers its earlier disposition back and
 // forgets the reset string and the saved modes.
 void RemoveSignalHandlers();

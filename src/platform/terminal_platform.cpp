@@ -38,24 +38,46 @@ constexpr auto kPollRenderInterval = std::chrono::milliseconds(50);
 // A key-waiting test within this time of the last look at the terminal answers from what was
 // read then: a loop that polls often costs no system calls.
 constexpr auto kPollInterval = std::chrono::milliseconds(1);
-// Blocking reads wake this often to notice a stop signal or a resize that came just before.
-constexpr int kReadSliceMs = 100;
 constexpr int kEscDelayMs = 25;
 
 // Set by the SIGWINCH handler, taken by the key-reading loop. Installed before curses starts,
 // curses leaves the signal to us and the resize is done outside the handler, as resizeterm
 // asks.
 volatile std::sig_atomic_t window_resized = 0;
+// Set by the SIGCONT handler: the process goes on after a stop, which another process (kill
+// -STOP) may have caused with nothing run before it, and the shell that continued it may
+// have left the terminal in its own modes.
+volatile std::sig_atomic_t continued = 0;
 
 void OnWindowResized(int) {
   window_resized = 1;
 }
 
-void SetResizeHandler(void (*handler)(int)) {
+void OnContinued(int) {
+  continued = 1;
+}
+
+void SetHandler(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, nullptr);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// The signals that end a wait for the terminal's bytes: the stop signals, a resize and a
+// continue. They are blocked but while the wait itself lasts, so that one that comes just
+// before it is not left lying until a key comes.
+sigset_t WakingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) {
+    sigaddset(&set, signal_number);
+  }
+  return set;
+}
+
+int MillisecondsUntil(Clock::time_point then, Clock::time_point now) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
 }
 
 // The running terminal's string capability `name`, or null when its description has none
@@ -191,9 +213,13 @@ struct TerminalPlatform::Impl {
   void DrawRow(int row);
   void SetCursorVisibility(int visibility);
   enum class Input { kBytes, kNothing, kInterrupted };
-  // Waits at most `timeout_ms` for bytes from the terminal and hands what came to the parser;
-  // acts on a stop signal, a resize or a Ctrl-L that came meanwhile.
+  // Waits at most `timeout_ms` (-1: no limit) for bytes from the terminal, sleeping until they
+  // or a signal come, and hands what came to the parser; acts on a stop signal, a resize, a
+  // continue or a Ctrl-L that came meanwhile.
   Input Take(int timeout_ms);
+  // Repaints after a resize or a continue, putting the program's terminal modes back after
+  // the latter.
+  void TakeWakeUps();
   // True when a key code is ready, after taking whatever the terminal has sent by now.
   bool KeyReady();
   // Reads for `timeout_ms` (-1: no limit), or only until a key code is ready when `until_key`,
@@ -233,12 +259,14 @@ void TerminalPlatform::Impl::Start() {
 
 void TerminalPlatform::Impl::TakeSignals() {
   InstallSignalHandlers(input_fd, output_fd);
-  SetResizeHandler(OnWindowResized);
+  SetHandler(SIGWINCH, OnWindowResized);
+  SetHandler(SIGCONT, OnContinued);
 }
 
 void TerminalPlatform::Impl::GiveBackSignals() {
   RemoveSignalHandlers();
-  SetResizeHandler(SIG_DFL);
+  SetHandler(SIGWINCH, SIG_DFL);
+  SetHandler(SIGCONT, SIG_DFL);
 }
 
 namespace {
@@ -456,28 +484,57 @@ void TerminalPlatform::Impl::Render() {
   last_render = Clock::now();
 }
 
+void TerminalPlatform::Impl::TakeWakeUps() {
+  if (continued != 0) {
+    continued = 0;
+    reset_prog_mode();
+    // Whatever was shown meanwhile (a shell's message, its cursor) is drawn over.
+    cursor_visibility = -1;
+    clearok(curscr, TRUE);
+    Render();
+  }
+  if (window_resized != 0) Render();
+}
+
 TerminalPlatform::Impl::Input TerminalPlatform::Impl::Take(int timeout_ms) {
   CheckStopSignal();
-  if (window_resized != 0) Render();
+  TakeWakeUps();
   pollfd ready{input_fd, POLLIN, 0};
-  int polled = 0;
+  int polled = -1;
   ssize_t count = -1;
   char bytes[4096];
-  int error = 0;
+  int error = EINTR;
   {
     // Here a stop signal is only noted, and acted on below, so that curses ends the ordinary
     // way; anywhere else it ends the program at once.
     StopNotedOnly noted;
-    polled = poll(&ready, 1, timeout_ms);
-    if (polled > 0) count = read(input_fd, bytes, sizeof bytes);
-    error = errno;
+    const sigset_t waking = WakingSignals();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &waking, &previous);
+    // A signal that came before the block is seen here; one that comes later ends the wait.
+    if (StopSignal() == 0 && window_resized == 0 && continued == 0) {
+      sigset_t during = previous;
+      for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) {
+        sigdelset(&during, signal_number);
+      }
+      const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+      polled = ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &limit, &during);
+      error = errno;
+      if (polled > 0) {
+        count = read(input_fd, bytes, sizeof bytes);
+        error = errno;
+      }
+    }
+    // Signals that came since the wait ended arrive here, still only noted.
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
   CheckStopSignal();
   last_look = Clock::now();
   if (polled == 0) return Input::kNothing;
   if (count < 0 && (error == EINTR || error == EAGAIN)) {
-    // A signal: a stop has ended the program just above, a resize redraws at once.
-    if (window_resized != 0) Render();
+    // A signal: a stop has ended the program just above, a resize or a continue redraws at
+    // once.
+    TakeWakeUps();
     return Input::kInterrupted;
   }
   if (count <= 0) {
@@ -498,8 +555,10 @@ TerminalPlatform::Impl::Input TerminalPlatform::Impl::Take(int timeout_ms) {
 bool TerminalPlatform::Impl::KeyReady() {
   if (parser->HasCode()) return true;
   Take(0);
-  if (parser->Waiting() && Clock::now() - last_bytes >= std::chrono::milliseconds(esc_delay_ms)) {
-    parser->Timeout();
+  const auto quiet = Clock::now() - last_bytes;
+  if (parser->Waiting() && quiet >= std::chrono::milliseconds(esc_delay_ms)) parser->Timeout();
+  if (parser->InString() && quiet >= std::chrono::milliseconds(kTerminalStringSilenceMs)) {
+    parser->Silence();
   }
   return parser->HasCode();
 }
@@ -507,15 +566,11 @@ bool TerminalPlatform::Impl::KeyReady() {
 void TerminalPlatform::Impl::Wait(int timeout_ms, bool until_key) {
   const auto deadline = timeout_ms < 0 ? Clock::time_point::max()
                                        : Clock::now() + std::chrono::milliseconds(timeout_ms);
-  const auto milliseconds_until = [](Clock::time_point then, Clock::time_point now) {
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
-  };
   while (!(until_key && parser->HasCode())) {
     const auto now = Clock::now();
     if (now >= deadline) return;
-    int slice = kReadSliceMs;
-    if (deadline != Clock::time_point::max())
-      slice = std::min(slice, milliseconds_until(deadline, now));
+    // With nothing to settle, only bytes, a signal or the deadline end the wait.
+    auto until = deadline;
     if (parser->Waiting()) {
       // What an ESC began is settled once the escape delay has passed without more bytes.
       const auto settle = last_bytes + std::chrono::milliseconds(esc_delay_ms);
@@ -523,15 +578,25 @@ void TerminalPlatform::Impl::Wait(int timeout_ms, bool until_key) {
         parser->Timeout();
         continue;
       }
-      slice = std::min(slice, milliseconds_until(settle, now));
+      until = std::min(until, settle);
+    } else if (parser->InString()) {
+      // A terminal string without its end is over after a long silence.
+      const auto over = last_bytes + std::chrono::milliseconds(kTerminalStringSilenceMs);
+      if (now >= over) {
+        parser->Silence();
+        continue;
+      }
+      until = std::min(until, over);
     }
-    Take(slice);
+    Take(until == Clock::time_point::max() ? -1 : MillisecondsUntil(until, now));
   }
 }
 
 void TerminalPlatform::Impl::CheckStopSignal() {
   const int signal_number = StopSignal();
   if (signal_number == 0) return;
+  // Output stopped by Ctrl-S would hold the goodbye to the terminal, and the program with it.
+  StartTerminalOutput(output_fd);
   Finish();
   std::exit(128 + signal_number);
 }

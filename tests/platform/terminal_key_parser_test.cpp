@@ -155,8 +155,8 @@ TEST(KeyParser, BytesAndTimeoutsGiveKeyCodes) {
 TEST(KeyParser, TerminalStringsSplitByPausesGiveNoKeys) {
   const std::vector<std::string> cases[] = {
       {"\033]2;", kTimeout, "quiet title\a", "q"},  // the title's q would quit
-      {"\033]2;", kTimeout, "tpwned\r\a", "q"},    // T, then a file name and Enter
-      {"\033Pq", kTimeout, "quit\033\\", "q"},     // a DCS, ended by ESC backslash
+      {"\033]2;", kTimeout, "tpwned\r\a", "q"},     // T, then a file name and Enter
+      {"\033Pq", kTimeout, "quit\033\\", "q"},      // a DCS, ended by ESC backslash
       {"\033_G", kTimeout, "i=1", kTimeout, ";q\033", kTimeout, "\\q"},
       {"\xc2\x9d"
        "0;",

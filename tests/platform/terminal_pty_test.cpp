@@ -3,9 +3,15 @@
 #include "terminal_pty.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,6 +45,7 @@ class PlatformRun {
  public:
   explicit PlatformRun(PtyTerminal& terminal) {
     thread_ = std::thread([this, fd = terminal.terminal_fd()] {
+      thread_id_ = gettid();
       char name[] = "pty_test";
       char* argv[] = {name, nullptr};
       TerminalPlatform platform(1, argv, fd, fd);
@@ -66,8 +73,21 @@ class PlatformRun {
     return codes_;
   }
 
+  // How many times the program's thread has gone to sleep and been woken so far (the
+  // kernel's count of its voluntary context switches).
+  long WakeUps() const {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread_id_.load()) + "/status");
+    std::string line;
+    constexpr std::string_view kField = "voluntary_ctxt_switches:";
+    while (std::getline(status, line)) {
+      if (line.starts_with(kField)) return std::stol(line.substr(kField.size()));
+    }
+    return -1;
+  }
+
  private:
   std::thread thread_;
+  std::atomic<pid_t> thread_id_ = 0;
   std::vector<std::uint8_t> codes_;
 };
 
@@ -96,6 +116,30 @@ TEST(TerminalOnPseudoTerminal, DrawsTheGridReadsKeysAndRepaintsOnCtrlL) {
   terminal.Type("q");
   EXPECT_EQ(run.Join(), (std::vector<std::uint8_t>{0, 80, 'q'}));
   EXPECT_TRUE(terminal.WaitFor("\033[?1049l", before_quit)) << "main screen back";
+}
+
+// Waiting for a key with nothing typed, the program sleeps until a key comes: no wake-up to
+// look for a signal, however long the wait.
+TEST(TerminalOnPseudoTerminal, AnIdleReaderNeverWakes) {
+  PtyTerminal terminal(80, 25);
+  PlatformRun run(terminal);
+  ASSERT_TRUE(terminal.WaitFor("first page"));
+  // An ESC typed alone is settled after the escape delay, and then nothing is left to wait for.
+  terminal.Type("\033");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const long before = run.WakeUps();
+  ASSERT_GE(before, 0);
+  constexpr int kIdleSeconds = 2;
+  std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+  const long wake_ups = run.WakeUps() - before;
+  std::printf("wake-ups in %d idle seconds: %ld\n", kIdleSeconds, wake_ups);
+  EXPECT_EQ(wake_ups, 0);
+
+  const std::size_t from = terminal.OutputSize();
+  terminal.Type(kDown);
+  EXPECT_TRUE(terminal.WaitFor(KeyMark(1), from));
+  terminal.Type("q");
+  EXPECT_EQ(run.Join(), (std::vector<std::uint8_t>{27, 0, 80, 'q'}));
 }
 
 TEST(TerminalOnPseudoTerminal, KeysTypedAheadDrawOnlyTheLastFrame) {

@@ -14,6 +14,8 @@ paste() {
   tmux_cmd paste-buffer -t "$TMUX_LIB_TARGET"
 }
 
+# The reader's folder is the test's own, where a T would write.
+cd "$TMUX_LIB_ROOT" || exit 1
 tmux_start_past_menu -- "$quillory"
 tmux_send Down
 tmux_wait_for "Num: 2 " || tmux_finish
@@ -30,6 +32,23 @@ paste "$strings"$'\e[B'
 tmux_wait_for "Num: 2 " || tmux_finish
 sleep 0.3
 check "the strings ran no command: the screen is entry 2's page" "$page_two" "$(tmux_capture)"
+
+# Strings split by a pause far longer than the escape delay: the letters after the pause
+# are still the string's (the q of the title would quit, the t would write a file named
+# "pwned", the DCS would quit).
+tmux_send Up
+tmux_wait_for "Num: 1 " || tmux_finish
+for split in $'\e]2;|quiet title\a' $'\e]2;|tpwned\r\a' $'\ePq|quit\e\\'; do
+  paste "${split%%|*}"
+  sleep 0.1
+  paste "${split#*|}"
+done
+paste $'\e[B'
+tmux_wait_for "Num: 2 " || tmux_finish
+sleep 0.3
+check "strings split by a pause ran no command: the screen is entry 2's page" "$page_two" \
+  "$(tmux_capture)"
+check_true "strings split by a pause wrote no file" test ! -e "$TMUX_LIB_ROOT/pwned"
 
 # A string with no end is over once its bytes stop coming.
 tmux_send Up
