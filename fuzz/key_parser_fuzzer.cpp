@@ -1,11 +1,13 @@
-// The key parser on arbitrary terminal bytes and escape-delay timeouts. Checked: the codes
-// come as whole keys (a 0 is always followed by its scan code in the same batch); every scan
-// code is one the sequence table gives; without UTF-8 no character key is LF, Ctrl-L or DEL
-// (they become Enter, a repaint and Backspace); after a timeout nothing is held; how the
-// bytes were split into reads, and when the codes were taken, changes nothing; bytes
-// without an ESC (or, outside UTF-8, a C1 code beginning a terminal string) give exactly
-// their character keys; and a whole terminal string put before the first read and after
-// every timeout changes nothing either, whatever it holds.
+// The key parser on arbitrary terminal bytes, escape-delay timeouts and the long silences
+// that end a terminal string. Checked: the codes come as whole keys (a 0 is always followed
+// by its scan code in the same batch); every scan code is one the sequence table gives;
+// without UTF-8 no character key is LF, Ctrl-L or DEL (they become Enter, a repaint and
+// Backspace); after a timeout nothing is held; how the bytes were split into reads, and when
+// the codes were taken, changes nothing; bytes without an ESC (or, outside UTF-8, a C1 code
+// beginning a terminal string) give exactly their character keys; a whole terminal string
+// put before the first read and after every silence changes nothing either, whatever it
+// holds; and the same string cut into pieces where the reads end, with the escape delay
+// running out after each piece, gives no key: the key after it is the only one.
 //
 // Input layout:
 //   byte 0      bit 0: UTF-8; bits 1..3: how many sequences of the input's own follow;
@@ -16,7 +18,8 @@
 //               what it gives (none, one character, 0 and a scan code), then those bytes and
 //               one code byte (a character or scan code; 0 stands for 1)
 //   then chunks: a byte whose bits 0..6 give the chunk's length and bit 7 a timeout after
-//               it, then the chunk's bytes, read from the terminal at once
+//               it, then the chunk's bytes, read from the terminal at once; a chunk of no
+//               bytes with a timeout stands for a silence long enough to end a string
 // The table is the platform's fallback sequences (Home, End, the arrows, F1..F10 with their
 // modifiers, the VT editing keys), then the input's own, so those may clash with them.
 #include <algorithm>
@@ -44,7 +47,15 @@ namespace {
 struct Chunk {
   std::string bytes;
   bool timeout;
+  // No bytes and a timeout: a silence that ends a terminal string.
+  bool silence() const { return timeout && bytes.empty(); }
 };
+
+// The escape delay running out, or a long silence.
+void Pause(KeyParser& parser, const Chunk& chunk) {
+  parser.Timeout();
+  if (chunk.silence()) parser.Silence();
+}
 
 struct Outcome {
   std::vector<std::uint8_t> codes;
@@ -72,8 +83,9 @@ Outcome ReadInChunks(const std::vector<KeySequence>& table, bool utf8,
     parser.Feed(chunk.bytes);
     TakeAll(parser, outcome);
     if (chunk.timeout) {
-      parser.Timeout();
+      Pause(parser, chunk);
       if (parser.Waiting()) Fail("bytes still held after a timeout");
+      if (chunk.silence() && parser.InString()) Fail("a terminal string outlived a silence");
       TakeAll(parser, outcome);
     }
   }
@@ -90,7 +102,7 @@ Outcome ReadByteByByte(const std::vector<KeySequence>& table, bool utf8,
   for (const Chunk& chunk : chunks) {
     for (const char byte : chunk.bytes) parser.Feed(std::string_view(&byte, 1));
     if (chunk.timeout) {
-      parser.Timeout();
+      Pause(parser, chunk);
       TakeAll(parser, outcome);
     }
   }
@@ -218,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((repaints > 0) != (outcome.repaints > 0)) Fail("a Ctrl-L lost or invented");
   }
 
-  // The same reads with a terminal string before the first and after every timeout, where
+  // The same reads with a terminal string before the first and after every silence, where
   // nothing is held, unless a sequence of the table begins like the string.
   const int kind = ((data[0] >> 4) & 7) % 5;
   const bool eight_bit = (data[0] & 0x80) != 0;
@@ -233,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Chunk> with_strings{{string, false}};
     for (const Chunk& chunk : chunks) {
       with_strings.push_back(chunk);
-      if (chunk.timeout) with_strings.push_back({string, false});
+      if (chunk.silence()) with_strings.push_back({string, false});
     }
     const Outcome strings = ReadInChunks(table, utf8, with_strings);
     const Outcome strings_by_byte = ReadByteByByte(table, utf8, with_strings);
@@ -241,6 +253,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (o->codes != outcome.codes || (o->repaints > 0) != (outcome.repaints > 0)) {
         Fail("a terminal string gave keys or changed the keys after it");
       }
+    }
+
+    // The string cut where the reads end, the escape delay running out after every piece;
+    // the piece that opens it keeps its opening bytes whole, as a terminal sends them.
+    const std::size_t opening = eight_bit && !utf8 ? 1 : 2;
+    std::vector<Chunk> pieces;
+    std::size_t from = 0;
+    for (const Chunk& chunk : chunks) {
+      std::size_t length = chunk.bytes.size() + (from == 0 ? opening : 0);
+      length = std::min(length, string.size() - from);
+      if (length == 0) continue;
+      pieces.push_back({string.substr(from, length), true});
+      from += length;
+    }
+    pieces.push_back({string.substr(from) + "q", false});
+    const Outcome split = ReadInChunks(table, utf8, pieces);
+    if (split.codes != std::vector<std::uint8_t>{'q'} || split.repaints > 0) {
+      Fail("a terminal string cut by the escape delay gave keys");
     }
   }
   return 0;
