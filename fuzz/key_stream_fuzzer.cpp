@@ -328,7 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConfinedPlatform platform((setup & 1) ? DisplayKind::kMonochrome : DisplayKind::kColour,
                             arguments);
   platform.printer_ready = (setup & 4) == 0;
-  platform.printer_accepts = (setup & 8) == 0;
+  platform.print_outcome = (setup & 8) == 0 ? PrintOutcome::kPrinted : PrintOutcome::kRefused;
   if (setup & 16) std::ofstream(platform.folder() / "a", std::ios::binary) << "x\r\n";
 
   Program program(platform, ShippedCorpus());

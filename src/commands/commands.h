@@ -74,7 +74,9 @@ void ShowSearchFailure(CommandContext& program, bool repeat);
 // The output block for the entry in EntryLines: two empty lines, then each line after
 // 8 spaces, every line ending with CR LF.
 std::string OutputBlock(const CorpusState& corpus);
-// The P command: the output block as one job on the printer, or "Printer not ready".
+// The P command: the output block as one job on the printer; "Printer not ready" when it is
+// not or the job is refused, "Job sent; the server did not confirm it" when its fate never
+// came back.
 void PrintEntry(CommandContext& program);
 // The T command: asks for a file name, then creates the file or appends to an existing one
 // after asking, and writes the output block; failures are reported on row 25.

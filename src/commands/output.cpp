@@ -42,10 +42,17 @@ void PrintEntry(CommandContext& program) {
     return;
   }
   // A job the print server refuses is reported like a printer that is not ready, so a
-  // failure never looks like success.
+  // failure never looks like success; one whose answer never came is neither.
   const std::string title = "Quillory entry " + NumberToText(program.viewer.CurrentEntry, 1);
-  if (!platform.PrintJob(title, OutputBlock(program.corpus))) {
-    ShowMessageWaitEsc(program, "Printer not ready");
+  switch (platform.PrintJob(title, OutputBlock(program.corpus))) {
+    case PrintOutcome::kPrinted:
+      break;
+    case PrintOutcome::kRefused:
+      ShowMessageWaitEsc(program, "Printer not ready");
+      break;
+    case PrintOutcome::kUnknown:
+      ShowMessageWaitEsc(program, "Job sent; the server did not confirm it");
+      break;
   }
 }
 

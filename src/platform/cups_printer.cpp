@@ -48,6 +48,13 @@ struct CupsPrinter::Library {
   decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
   decltype(&::cupsGetJobs2) cupsGetJobs2 = nullptr;
   decltype(&::cupsFreeJobs) cupsFreeJobs = nullptr;
+  decltype(&::httpGetFd) httpGetFd = nullptr;
+  decltype(&::cupsUser) cupsUser = nullptr;
+  decltype(&::ippNewRequest) ippNewRequest = nullptr;
+  decltype(&::ippAddString) ippAddString = nullptr;
+  decltype(&::cupsDoRequest) cupsDoRequest = nullptr;
+  decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
+  decltype(&::ippGetInteger) ippGetInteger = nullptr;
 };
 
 namespace {
@@ -250,43 +257,61 @@ bool DestinationReady(const CupsPrinter::Library& cups, const cups_dest_t& dest)
   return reasons == nullptr || !ReasonsStopPrinting(reasons);
 }
 
+// Whether the other end of the connection on `fd` has not closed it.
+bool StillOpen(int fd) {
+  char byte;
+  const ssize_t count = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return count > 0 || (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+}
+
+// What a PrintJob child tells, line by line as it goes: "D" and the destination's name once
+// it is known, "J" and the job's number once the job is created, "W" once every byte of the
+// document went out, then "Y" when the job was taken whole or "N" when it was refused (and
+// cancelled by the child).
+struct JobReport {
+  std::string destination;
+  int job_id = 0;
+  bool written = false;
+  char outcome = 0;  // 0: no answer came before the child was stopped
+};
+
 // Submits the job step by step, each judged by its own answer: the job's number from the
-// creation (handed to `created` at once), the server's go-ahead for the document, the
-// write, and the server's answer to the finished document (libcups' finishing call reports
-// the last error recorded, which a connection lost before the answer leaves at "OK").
-bool Submit(const CupsPrinter::Library& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info,
+// creation, the server's go-ahead for the document, the write, and the server's answer to
+// the finished document (libcups' finishing call reports the last error recorded, which a
+// connection lost before the answer leaves at "OK"). Tells each step to `tell` as
+// JobReport reads it; a job refused is cancelled, one whose answer does not come is not.
+void Submit(const CupsPrinter::Library& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info,
             const std::string& title, std::string_view bytes,
-            const std::function<void(int job_id)>& created) {
+            const std::function<void(std::string_view)>& tell) {
   int job_id = 0;
   if (!Succeeded(cups.cupsCreateDestJob(http, dest, info, &job_id, title.c_str(), 0, nullptr)) ||
       job_id <= 0) {
-    return false;
+    tell("N");
+    return;
   }
-  created(job_id);
+  tell("J" + std::to_string(job_id) + "\n");
   bool sent = false;
   if (cups.cupsStartDestDocument(http, dest, info, job_id, title.c_str(), CUPS_FORMAT_TEXT, 0,
                                  nullptr, 1) == HTTP_STATUS_CONTINUE) {
     const bool written =
         cups.cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
-    // The answer must be read even after a failed write. The resource only serves a retry
-    // with authentication, which a refused document does not get here.
+    if (written) tell("W\n");
+    // The answer must be read even after a failed write (reading it also ends the
+    // document). The resource only serves a retry with authentication, which a refused
+    // document does not get here.
     const std::string resource = std::string("/printers/") + dest->name;
     ipp_t* answer = cups.cupsGetResponse(http, resource.c_str());
+    // The server has the whole document and may have taken it: without its answer, while it
+    // keeps the connection, only the job's state can tell (the parent asks), and cancelling
+    // could undo a job it printed. A server that closes the connection without an answer
+    // has refused it.
+    if (written && answer == nullptr && StillOpen(cups.httpGetFd(http))) return;
     sent = written && answer != nullptr && Succeeded(cups.ippGetStatusCode(answer));
     cups.ippDelete(answer);
   }
   if (!sent) cups.cupsCancelJob2(http, dest->name, job_id, 0);
-  return sent;
+  tell(sent ? "Y" : "N");
 }
-
-// What a PrintJob child tells, line by line as it goes: "D" and the destination's name once
-// it is known, "J" and the job's number once the job is created, then "Y" when the job was
-// taken whole or "N" when it was refused (and cancelled by the child).
-struct JobReport {
-  std::string destination;
-  int job_id = 0;
-  char outcome = 0;  // 0: the child was stopped first
-};
 
 JobReport ReadJobReport(std::string_view text) {
   JobReport report;
@@ -301,6 +326,7 @@ JobReport ReadJobReport(std::string_view text) {
         report.job_id = report.job_id * 10 + (digit - '0');
       }
     }
+    if (line == "W") report.written = true;
     if (line == "Y" || line == "N") report.outcome = line[0];
   }
   return report;
@@ -329,6 +355,54 @@ void CancelGivenUpJob(const CupsPrinter::Library& cups, const JobReport& report,
   if (count > 0) cups.cupsFreeJobs(count, jobs);
 }
 
+// The state of job `job_id` as a Get-Job-Attributes on a fresh connection answers it (an
+// IPP job-state, 3 pending to 9 completed), or 0 when no answer comes.
+int JobState(const CupsPrinter::Library& cups, int job_id) {
+  SchedulerConnection connection(cups);
+  http_t* http = connection.get();
+  if (http == nullptr) return 0;
+  ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(job_id);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups.cupsUser());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                    "job-state");
+  ipp_t* answer = cups.cupsDoRequest(http, request, "/jobs/");  // frees the request
+  int state = 0;
+  if (answer != nullptr && Succeeded(cups.ippGetStatusCode(answer))) {
+    ipp_attribute_t* attribute = cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+    if (attribute != nullptr) state = cups.ippGetInteger(attribute, 0);
+  }
+  cups.ippDelete(answer);
+  return state;
+}
+
+// Decides a job whose document went out whole without an answer, by its state within the
+// time left: taken once the server holds the document, refused when it has gone or waits
+// without it (then cancelled, so that it never prints after the user was told), unknown
+// without an answer.
+PrintOutcome OutcomeOfUnansweredJob(const CupsPrinter::Library& cups, const JobReport& report) {
+  const ChildAnswer answer = AnswerBefore(Clock::now() + kCancelTime, [&](int out) {
+    const int state = JobState(cups, report.job_id);
+    if (state == IPP_JSTATE_HELD) CancelGivenUpJob(cups, report, {});
+    Tell(out, std::to_string(state));
+  });
+  if (!answer.finished) return PrintOutcome::kUnknown;
+  switch (std::atoi(answer.text.c_str())) {
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_PROCESSING:
+    case IPP_JSTATE_STOPPED:
+    case IPP_JSTATE_COMPLETED:
+      return PrintOutcome::kPrinted;
+    case IPP_JSTATE_HELD:
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+      return PrintOutcome::kRefused;
+  }
+  return PrintOutcome::kUnknown;
+}
+
 }  // namespace
 
 CupsPrinter::CupsPrinter(std::string library) : library_name_(std::move(library)) {}
@@ -342,26 +416,32 @@ const CupsPrinter::Library* CupsPrinter::Load() {
   if (handle == nullptr) return nullptr;
   auto cups = std::make_unique<Library>();
   cups->handle = handle;
-  const bool bound = Bind(handle, "cupsServer", cups->cupsServer) &&
-                     Bind(handle, "ippPort", cups->ippPort) &&
-                     Bind(handle, "cupsEncryption", cups->cupsEncryption) &&
-                     Bind(handle, "httpConnect2", cups->httpConnect2) &&
-                     Bind(handle, "httpSetTimeout", cups->httpSetTimeout) &&
-                     Bind(handle, "httpClose", cups->httpClose) &&
-                     Bind(handle, "cupsGetNamedDest", cups->cupsGetNamedDest) &&
-                     Bind(handle, "cupsFreeDests", cups->cupsFreeDests) &&
-                     Bind(handle, "cupsGetOption", cups->cupsGetOption) &&
-                     Bind(handle, "cupsCopyDestInfo", cups->cupsCopyDestInfo) &&
-                     Bind(handle, "cupsFreeDestInfo", cups->cupsFreeDestInfo) &&
-                     Bind(handle, "cupsCreateDestJob", cups->cupsCreateDestJob) &&
-                     Bind(handle, "cupsStartDestDocument", cups->cupsStartDestDocument) &&
-                     Bind(handle, "cupsWriteRequestData", cups->cupsWriteRequestData) &&
-                     Bind(handle, "cupsGetResponse", cups->cupsGetResponse) &&
-                     Bind(handle, "ippGetStatusCode", cups->ippGetStatusCode) &&
-                     Bind(handle, "ippDelete", cups->ippDelete) &&
-                     Bind(handle, "cupsCancelJob2", cups->cupsCancelJob2) &&
-                     Bind(handle, "cupsGetJobs2", cups->cupsGetJobs2) &&
-                     Bind(handle, "cupsFreeJobs", cups->cupsFreeJobs);
+  const bool bound =
+      Bind(handle, "cupsServer", cups->cupsServer) && Bind(handle, "ippPort", cups->ippPort) &&
+      Bind(handle, "cupsEncryption", cups->cupsEncryption) &&
+      Bind(handle, "httpConnect2", cups->httpConnect2) &&
+      Bind(handle, "httpSetTimeout", cups->httpSetTimeout) &&
+      Bind(handle, "httpClose", cups->httpClose) &&
+      Bind(handle, "cupsGetNamedDest", cups->cupsGetNamedDest) &&
+      Bind(handle, "cupsFreeDests", cups->cupsFreeDests) &&
+      Bind(handle, "cupsGetOption", cups->cupsGetOption) &&
+      Bind(handle, "cupsCopyDestInfo", cups->cupsCopyDestInfo) &&
+      Bind(handle, "cupsFreeDestInfo", cups->cupsFreeDestInfo) &&
+      Bind(handle, "cupsCreateDestJob", cups->cupsCreateDestJob) &&
+      Bind(handle, "cupsStartDestDocument", cups->cupsStartDestDocument) &&
+      Bind(handle, "cupsWriteRequestData", cups->cupsWriteRequestData) &&
+      Bind(handle, "cupsGetResponse", cups->cupsGetResponse) &&
+      Bind(handle, "ippGetStatusCode", cups->ippGetStatusCode) &&
+      Bind(handle, "ippDelete", cups->ippDelete) &&
+      Bind(handle, "cupsCancelJob2", cups->cupsCancelJob2) &&
+      Bind(handle, "cupsGetJobs2", cups->cupsGetJobs2) &&
+      Bind(handle, "cupsFreeJobs", cups->cupsFreeJobs) &&
+      Bind(handle, "httpGetFd", cups->httpGetFd) && Bind(handle, "cupsUser", cups->cupsUser) &&
+      Bind(handle, "ippNewRequest", cups->ippNewRequest) &&
+      Bind(handle, "ippAddString", cups->ippAddString) &&
+      Bind(handle, "cupsDoRequest", cups->cupsDoRequest) &&
+      Bind(handle, "ippFindAttribute", cups->ippFindAttribute) &&
+      Bind(handle, "ippGetInteger", cups->ippGetInteger);
   if (!bound) {
     // Nothing of it has run, so it can go again.
     dlclose(handle);
@@ -383,10 +463,10 @@ bool CupsPrinter::Ready() {
   return answer.finished && answer.text == "Y";
 }
 
-bool CupsPrinter::PrintJob(std::string_view title, std::string_view bytes) {
+PrintOutcome CupsPrinter::PrintJob(std::string_view title, std::string_view bytes) {
   const auto deadline = Clock::now() + kJobTime;
   const Library* cups = Load();
-  if (cups == nullptr) return false;
+  if (cups == nullptr) return PrintOutcome::kRefused;
   const std::string name(title);
   const ChildAnswer answer = AnswerBefore(deadline, [&](int out) {
     SchedulerConnection connection(*cups);
@@ -395,22 +475,24 @@ bool CupsPrinter::PrintJob(std::string_view title, std::string_view bytes) {
     cups_dest_t* dest = default_dest.get();
     if (dest != nullptr) Tell(out, "D" + std::string(dest->name) + "\n");
     cups_dinfo_t* info = dest == nullptr ? nullptr : cups->cupsCopyDestInfo(http, dest);
-    bool sent = false;
-    if (info != nullptr) {
-      sent = Submit(*cups, http, dest, info, name, bytes,
-                    [&](int job_id) { Tell(out, "J" + std::to_string(job_id) + "\n"); });
-      cups->cupsFreeDestInfo(info);
+    if (info == nullptr) {
+      Tell(out, "N");
+      return;
     }
-    Tell(out, sent ? "Y" : "N");
+    Submit(*cups, http, dest, info, name, bytes, [out](std::string_view text) { Tell(out, text); });
+    cups->cupsFreeDestInfo(info);
   });
   const JobReport report = ReadJobReport(answer.text);
-  if (answer.finished && report.outcome == 'Y') return true;
+  if (report.outcome == 'Y') return PrintOutcome::kPrinted;
+  if (report.outcome == 0 && report.written && report.job_id > 0) {
+    return OutcomeOfUnansweredJob(*cups, report);
+  }
   // Given up once the job may have been created: the server, if it still answers, drops the
   // job rather than print it after the user was told the printer was not ready.
   if (report.outcome == 0 && !report.destination.empty()) {
     AnswerBefore(Clock::now() + kCancelTime, [&](int) { CancelGivenUpJob(*cups, report, name); });
   }
-  return false;
+  return PrintOutcome::kRefused;
 }
 
 }  // namespace quillory

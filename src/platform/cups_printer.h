@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace quillory {
 
 class CupsPrinter {
@@ -28,11 +30,15 @@ class CupsPrinter {
   // True when the library loads and the default destination exists and can take a job now:
   // not stopped, accepting jobs, and no printer-state-reason that stops printing.
   bool Ready();
-  // Submits `bytes` unchanged as one text/plain job named `title`; true only when the
-  // server took the job whole: the job created, the document let in, every byte written and
-  // the finished document answered with success. A job that fails or is given up at the
-  // deadline after it was created is cancelled, where the server still answers.
-  bool PrintJob(std::string_view title, std::string_view bytes);
+  // Submits `bytes` unchanged as one text/plain job named `title`. Printed when the server
+  // took the job whole: the job created, the document let in, every byte written and the
+  // finished document answered with success. When every byte went out but that answer did
+  // not come by the deadline, the job's state, asked for on a fresh connection, decides:
+  // printed once the server holds the document (pending, processing, stopped, completed),
+  // refused when the job has gone (cancelled, aborted) or waits without it (held, then
+  // cancelled), unknown when that answer does not come in time either. Anything else is
+  // refused, and a job created for it is cancelled where the server still answers.
+  PrintOutcome PrintJob(std::string_view title, std::string_view bytes);
 
   // The library's functions the printer uses (defined where they are used).
   struct Library;

@@ -14,6 +14,13 @@ namespace quillory {
 
 enum class DisplayKind { kColour, kMonochrome };
 
+// What became of a print job.
+enum class PrintOutcome {
+  kPrinted,  // the print server took it
+  kRefused,  // it did not, or never got it: nothing is printed
+  kUnknown,  // it went out whole, and whether the server took it never came back
+};
+
 // A text file opened through the platform; kNoFile when an open failed.
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
@@ -66,8 +73,8 @@ class Platform {
 
   // True when the printer can take a job now.
   virtual bool PrinterReady() = 0;
-  // Sends `bytes` to the printer as one job named `title`; false when it was refused.
-  virtual bool PrintJob(std::string_view title, std::string_view bytes) = 0;
+  // Sends `bytes` to the printer as one job named `title`.
+  virtual PrintOutcome PrintJob(std::string_view title, std::string_view bytes) = 0;
 };
 
 }  // namespace quillory

@@ -93,10 +93,11 @@ bool ScriptedPlatform::CloseFile(FileHandle f) {
   return closed && !close_fails;
 }
 
-bool ScriptedPlatform::PrintJob(std::string_view title, std::string_view bytes) {
-  if (!printer_accepts) return false;
-  jobs.push_back(PrintedJob{std::string(title), std::string(bytes)});
-  return true;
+PrintOutcome ScriptedPlatform::PrintJob(std::string_view title, std::string_view bytes) {
+  if (print_outcome != PrintOutcome::kRefused) {
+    jobs.push_back(PrintedJob{std::string(title), std::string(bytes)});
+  }
+  return print_outcome;
 }
 
 }  // namespace quillory

@@ -70,7 +70,7 @@ class ScriptedPlatform : public Platform {
 
   // --- Printer ---
   bool printer_ready = true;
-  bool printer_accepts = true;  // false: PrintJob is refused
+  PrintOutcome print_outcome = PrintOutcome::kPrinted;  // what PrintJob gives
   std::vector<PrintedJob> jobs;
 
   // --- Platform ---
@@ -94,7 +94,8 @@ class ScriptedPlatform : public Platform {
     return files_.RemoveCreated(name, created);
   }
   bool PrinterReady() override { return printer_ready; }
-  bool PrintJob(std::string_view title, std::string_view bytes) override;
+  // Notes the job in `jobs` unless the outcome is kRefused.
+  PrintOutcome PrintJob(std::string_view title, std::string_view bytes) override;
 
  private:
   DisplayKind kind_;

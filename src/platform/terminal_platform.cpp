@@ -715,7 +715,7 @@ bool TerminalPlatform::RemoveCreated(std::string_view name, FileIdentity created
 bool TerminalPlatform::PrinterReady() {
   return impl_->printer.Ready();
 }
-bool TerminalPlatform::PrintJob(std::string_view title, std::string_view bytes) {
+PrintOutcome TerminalPlatform::PrintJob(std::string_view title, std::string_view bytes) {
   return impl_->printer.PrintJob(title, bytes);
 }
 

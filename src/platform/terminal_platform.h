@@ -38,7 +38,7 @@ class TerminalPlatform : public Platform {
   bool CloseFile(FileHandle file) override;
   bool RemoveCreated(std::string_view name, FileIdentity created) override;
   bool PrinterReady() override;
-  bool PrintJob(std::string_view title, std::string_view bytes) override;
+  PrintOutcome PrintJob(std::string_view title, std::string_view bytes) override;
 
  private:
   struct Impl;

@@ -249,10 +249,21 @@ TEST(PrintEntry, AReadyPrinterGetsTheBlockAndTheScreenStaysAsItWas) {
 
 TEST(PrintEntry, ARefusedJobIsReportedNotPassedOver) {
   OnEntryTwo t;
-  t.d.platform.printer_accepts = false;
+  t.d.platform.print_outcome = PrintOutcome::kRefused;
   t.d.platform.Type("P");
   t.d.Run();
   EXPECT_TRUE(TextAt(t.d.screen(), 26, 25, "Printer not ready.  Press Esc."));
+}
+
+// A job sent whole whose fate the server never told is not called "not ready": a user who
+// believed that would print it twice.
+TEST(PrintEntry, AJobSentWithoutAnAnswerSaysSo) {
+  OnEntryTwo t;
+  t.d.platform.print_outcome = PrintOutcome::kUnknown;
+  t.d.platform.Type("P");
+  t.d.Run();
+  EXPECT_TRUE(TextAt(t.d.screen(), 15, 25, "Job sent; the server did not confirm it.  Press Esc."));
+  EXPECT_EQ(t.d.platform.jobs.size(), 1u);
 }
 
 }  // namespace

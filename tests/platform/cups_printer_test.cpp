@@ -13,7 +13,8 @@ TEST(CupsPrinterTest, WithoutAUsableLibraryThePrinterIsNotReadyAndRefusesJobs) {
   for (const std::string library : {"libcups-absent.so.2", "libm.so.6"}) {
     CupsPrinter printer(library);
     EXPECT_FALSE(printer.Ready()) << library;
-    EXPECT_FALSE(printer.PrintJob("Entry 1", "\r\n\r\n        text\r\n")) << library;
+    EXPECT_EQ(printer.PrintJob("Entry 1", "\r\n\r\n        text\r\n"), PrintOutcome::kRefused)
+        << library;
     EXPECT_FALSE(printer.Ready()) << library << ", asked again";
   }
 }

@@ -6,13 +6,14 @@
 # Each scenario has a server of its own, so that CTest runs them side by side; without a
 # scenario, the script runs them all one after another.
 # Usage: cups_printer_test.sh PATH-TO-cups_probe [SCENARIO]
-#   SCENARIO: print, queue, reasons, unreachable, silent, backlog, frozen, dying or stalling
+#   SCENARIO: print, queue, reasons, unreachable, silent, backlog, frozen, dying, stalling or
+#   withheld
 set -uo pipefail
 
 probe=$1
 scenario=${2:-all}
 here=$(cd "$(dirname "$0")" && pwd)
-scenarios=(print queue reasons unreachable silent backlog frozen dying stalling)
+scenarios=(print queue reasons unreachable silent backlog frozen dying stalling withheld)
 if [[ $scenario != all && " ${scenarios[*]} " != *" $scenario "* ]]; then
   echo "cups_printer_test.sh: no scenario \"$scenario\" (${scenarios[*]})" >&2
   exit 2
@@ -45,17 +46,22 @@ check() {
 ready() { "$probe" ready >/dev/null; }
 not_ready() { ! "$probe" ready >/dev/null; }
 # answer_within SECONDS WANT PROBE-ARGUMENT...: the probe answers WANT ("not ready",
-# "refused") and says that the printer's call took less than SECONDS. The time is the
+# "refused", "sent", "unknown") and says that the printer's call took less than SECONDS. The time is the
 # probe's own, from the call: starting a process on a loaded machine may take a second of
 # its own, which is no part of the time from the key in the reader. A probe that hangs is
 # stopped well after any deadline and fails.
 answer_within() {
-  local seconds=$1 want=$2 answer status
+  local seconds=$1 want=$2 answer status want_status=1
   shift 2
+  case $want in
+    sent) want_status=0 ;;
+    unknown) want_status=3 ;;
+  esac
   answer=$(timeout 10 "$probe" "$@")
   status=$?
-  [[ $status == 1 && $answer =~ ^(.*)\ in\ ([0-9]+)\ ms$ && ${BASH_REMATCH[1]} == "$want" ]] || {
-    echo "  the probe said \"$answer\" (status $status), not \"$want\" (status 1)" >&2
+  [[ $status == "$want_status" && $answer =~ ^(.*)\ in\ ([0-9]+)\ ms$ &&
+    ${BASH_REMATCH[1]} == "$want" ]] || {
+    echo "  the probe said \"$answer\" (status $status), not \"$want\" (status $want_status)" >&2
     return 1
   }
   awk -v ms="${BASH_REMATCH[2]}" -v limit="$seconds" 'BEGIN { exit !(ms < limit * 1000) }' || {
@@ -270,6 +276,27 @@ scenario_stalling() {
     cancel -a "$CUPSD_QUEUE" 2>/dev/null
   done
   check "the stalling server: nothing reached the printer" nothing_more_since 0
+}
+
+# A server that does what Send-Document asks and withholds its answer: the job it took counts
+# as printed once its state, asked for on a fresh connection, says so; when that goes
+# unanswered too (the server hangs), its fate is unknown, never "refused", and the job is left
+# to print.
+scenario_withheld() {
+  local how want row job=0
+  stalled() { CUPS_SERVER=$CUPSD_STALL_SOCKET "$@"; }
+  for row in "withhold sent" "hang unknown"; do
+    read -r how want <<<"$row"
+    cupsd_start_stalling_proxy "$how" document
+    check "the answer to the document withheld ($how): \"$want\" within 3 s" \
+      stalled answer_within 3 "$want" print "Entry 4711" "$block"
+    job=$((job + 1))
+    received=$(cupsd_wait_job "$job" 20) &&
+      check "the answer to the document withheld ($how): the printer gets the job" \
+        cmp "$received" "$block"
+    cupsd_stop_pid "$CUPSD_STALL_PID"
+  done
+  check "the answers withheld: each job printed once" nothing_more_since 2
 }
 
 if [[ $scenario == all ]]; then

@@ -1,12 +1,13 @@
 // Drives the CUPS printer from a test script against a real (throwaway) CUPS server.
 //
 //   cups_probe [--library NAME] ready             exit 0 when the default printer is ready, else 1
-//   cups_probe [--library NAME] print TITLE FILE  sends FILE's bytes as one job; exit 0 if taken
+//   cups_probe [--library NAME] print TITLE FILE  sends FILE's bytes as one job; exit 0 if
+//                                                 taken, 1 if refused, 3 if its fate is unknown
 //   cups_probe set-reasons QUEUE REASON..         sets QUEUE's printer-state-reasons on the server
 //
-// ready and print say what came ("ready", "not ready", "sent", "refused") and how long the
-// printer's call took, as "not ready in 912 ms": the time from the key in the reader, which
-// the start of this process (slow on a loaded machine) is no part of. --library gives the
+// ready and print say what came ("ready", "not ready", "sent", "refused", "unknown") and how
+// long the printer's call took, as "not ready in 912 ms": the time from the key in the reader,
+// which the start of this process (slow on a loaded machine) is no part of. --library gives the
 // printer another libcups file to load. SIGPIPE is ignored, as the reader has it. Anything
 // else, or a failure outside the printer code, exits with 2.
 #include <cups/cups.h>
@@ -72,9 +73,18 @@ int main(int argc, char** argv) {
     if (!in) return 2;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto start = std::chrono::steady_clock::now();
-    bool sent = printer.PrintJob(args[1], bytes);
-    Report(sent ? "sent" : "refused", start);
-    return sent ? 0 : 1;
+    switch (printer.PrintJob(args[1], bytes)) {
+      case quillory::PrintOutcome::kPrinted:
+        Report("sent", start);
+        return 0;
+      case quillory::PrintOutcome::kRefused:
+        Report("refused", start);
+        return 1;
+      case quillory::PrintOutcome::kUnknown:
+        Report("unknown", start);
+        return 3;
+    }
+    return 2;
   }
   if (args.size() >= 3 && args[0] == "set-reasons") {
     std::vector<const char*> reasons;

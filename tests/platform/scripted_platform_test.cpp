@@ -141,9 +141,9 @@ TEST(ScriptedPlatformTest, TheFolderIsMadeUnderTmpdir) {
 TEST(ScriptedPlatformTest, ThePrinterTakesJobsUntilATestSaysOtherwise) {
   ScriptedPlatform platform;
   EXPECT_TRUE(platform.PrinterReady());
-  EXPECT_TRUE(platform.PrintJob("Entry 12", "\r\n\r\n        text\r\n"));
-  platform.printer_accepts = false;
-  EXPECT_FALSE(platform.PrintJob("Entry 13", "lost"));
+  EXPECT_EQ(platform.PrintJob("Entry 12", "\r\n\r\n        text\r\n"), PrintOutcome::kPrinted);
+  platform.print_outcome = PrintOutcome::kRefused;
+  EXPECT_EQ(platform.PrintJob("Entry 13", "lost"), PrintOutcome::kRefused);
   platform.printer_ready = false;
   EXPECT_FALSE(platform.PrinterReady());
   ASSERT_EQ(platform.jobs.size(), 1u);

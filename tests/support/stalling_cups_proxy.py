@@ -10,9 +10,13 @@ document (a Send-Document request). From then on that connection stalls, HOW:
           one byte every INTERVAL seconds (default 0.5, shorter than libcups' per-wait
           timeout, so that no single wait ever times out);
   stream  the request is swallowed and, once the client has sent it all (nothing more for
-          0.2 s), the client gets an answer without end, a chunk every few milliseconds.
-Other connections are relayed as before, so the server still answers a new one. The proxy
-ends when the process that started it does.
+          0.2 s), the client gets an answer without end, a chunk every few milliseconds;
+  withhold  the request reaches the server, and nothing the server answers reaches the
+          client: the server does what was asked and the client never learns it;
+  hang    as withhold, and every connection made afterwards is swallowed silently, as by a
+          server that hangs once it has done the request.
+Other connections are relayed as before (but after hang), so the server still answers a new
+one. The proxy ends when the process that started it does.
 """
 import os
 import selectors
@@ -58,17 +62,28 @@ def close_pair(sock):
         s.close()
         peers.pop(s, None)
         streaming.discard(s)
+        swallowed.discard(s)
         clients.pop(s, None)
         stalled.pop(s, None)
         next_time.pop(s, None)
 
 
 streaming = set()  # client sockets whose endless answer has begun
+swallowed = set()  # client sockets taken after a hang: nothing of theirs goes anywhere
+
+
+hung = False  # hang: a request has been withheld, and every new connection stalls
 
 
 def stall(client):
+    global hung
     stalled[client] = bytearray() if how == "drip" else None
     next_time[client] = time.monotonic() + (0.2 if how == "stream" else 0)
+    hung = how == "hang"
+
+
+# Requests that reach the server once stalled.
+PASSED_ON = ("drip", "withhold", "hang")
 
 
 while os.getppid() == owner:
@@ -93,7 +108,10 @@ while os.getppid() == owner:
     for key, _ in selector.select(max(0.0, timeout)):
         sock = key.fileobj
         if sock is listener:
-            clients[accept_pair(listener, server_path, selector, peers)] = b""
+            client = accept_pair(listener, server_path, selector, peers)
+            clients[client] = b""
+            if hung:
+                swallowed.add(client)
             continue
         try:
             data = sock.recv(65536)
@@ -103,8 +121,10 @@ while os.getppid() == owner:
             close_pair(sock)
             continue
         if sock in clients:  # from a client
+            if sock in swallowed:
+                continue
             if sock in stalled:
-                if how == "drip":
+                if how in PASSED_ON:
                     peers[sock].sendall(data)
                 elif how == "stream" and sock not in streaming:
                     next_time[sock] = time.monotonic() + 0.2
@@ -118,7 +138,7 @@ while os.getppid() == owner:
                           for m in REQUEST.finditer(clients[sock], max(0, before - 16)))
             if hit:
                 stall(sock)
-                if how == "drip":
+                if how in PASSED_ON:
                     peers[sock].sendall(data)
                 continue
             peers[sock].sendall(data)
