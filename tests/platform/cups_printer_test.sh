@@ -283,14 +283,16 @@ scenario_stalling() {
 # unanswered too (the server hangs), its fate is unknown, never "refused", and the job is left
 # to print.
 scenario_withheld() {
-  local how want row job=0
+  local how want row job
   stalled() { CUPS_SERVER=$CUPSD_STALL_SOCKET "$@"; }
   for row in "withhold sent" "hang unknown"; do
     read -r how want <<<"$row"
     cupsd_start_stalling_proxy "$how" document
+    # The go-between's socket is there a moment before it takes connections.
+    check "the go-between ($how) relays a ready test" cupsd_poll 50 stalled ready
+    job=$(($(cupsd_job_count) + 1))
     check "the answer to the document withheld ($how): \"$want\" within 3 s" \
       stalled answer_within 3 "$want" print "Entry 4711" "$block"
-    job=$((job + 1))
     received=$(cupsd_wait_job "$job" 20) &&
       check "the answer to the document withheld ($how): the printer gets the job" \
         cmp "$received" "$block"
