@@ -14,6 +14,19 @@ std::uint16_t IndexWord(std::span<const std::uint8_t> index, std::size_t offset)
   return static_cast<std::uint16_t>(index[offset] | (index[offset + 1] << 8));
 }
 
+// LocateEntry and EntryOffset, defined here so that the search's decode has them inline.
+EntryLocation Locate(const CorpusState& corpus, std::uint16_t n) {
+  for (int v = 1; v < kVolumeCount; ++v) {
+    if (n <= corpus.VolumeBounds[v]) {
+      return {v, static_cast<std::uint16_t>(n - corpus.VolumeBounds[v - 1])};
+    }
+  }
+  return {kVolumeCount, static_cast<std::uint16_t>(n - corpus.VolumeBounds[kVolumeCount - 1])};
+}
+std::uint16_t OffsetOf(const CorpusData& data, int v, int k) {
+  return IndexWord(data.indexes[v - 1], kEntryOffsetsOffset + 2 * static_cast<std::size_t>(k - 1));
+}
+
 // How many characters each code expands to: the Dictionary's codes their strings, a TAB
 // eight spaces, the codes that store nothing none, every other code itself; a CR and the
 // terminator are marked kEnds.
@@ -58,16 +71,6 @@ struct EntryLinesSink {
   EntryLineArray& lines;
   char* Begin(std::uint8_t l) { return lines[l].data(); }
   void End(std::uint8_t l, std::size_t length) { lines[l].set_size(length); }
-};
-
-struct JoinedEntrySink {
-  JoinedEntry& entry;
-  char* Begin(std::uint8_t l) { return entry.chars.data() + entry.starts[l]; }
-  void End(std::uint8_t l, std::size_t length) {
-    const std::size_t end = entry.starts[l] + length;
-    entry.chars[end] = entry.separator;
-    entry.starts[l + 1] = static_cast<std::uint16_t>(end + 1);
-  }
 };
 
 // Decodes entry n through `chars` (one of the decode table's expansions) straight into
@@ -133,7 +136,7 @@ std::uint16_t SectionStart(const CorpusData& data, int v, int j) {
 }
 
 std::uint16_t EntryOffset(const CorpusData& data, int v, int k) {
-  return IndexWord(data.indexes[v - 1], kEntryOffsetsOffset + 2 * static_cast<std::size_t>(k - 1));
+  return OffsetOf(data, v, k);
 }
 
 void AttachCorpus(CorpusState& corpus, const CorpusData& data) {
@@ -176,12 +179,7 @@ void ComputeTotalEntries(CorpusState& corpus) {
 }
 
 EntryLocation LocateEntry(const CorpusState& corpus, std::uint16_t n) {
-  for (int v = 1; v < kVolumeCount; ++v) {
-    if (n <= corpus.VolumeBounds[v]) {
-      return {v, static_cast<std::uint16_t>(n - corpus.VolumeBounds[v - 1])};
-    }
-  }
-  return {kVolumeCount, static_cast<std::uint16_t>(n - corpus.VolumeBounds[kVolumeCount - 1])};
+  return Locate(corpus, n);
 }
 
 void ClearEntryLines(CorpusState& corpus) {
@@ -197,9 +195,56 @@ void LoadEntry(CorpusState& corpus, std::uint16_t n) {
 
 void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
                         JoinedEntry& entry) {
+  // As DecodeLines, but the search decodes every entry, so the loop over the codes tests no
+  // line length: it expands up to kCodesPerLengthTest codes at a time into the room the
+  // entry has beyond its lines, and then cuts the line to its 80 characters, which those
+  // codes wrote as DecodeLines would.
+  const DecodeTable& table = corpus.decode_table;
+  // The entry's place is looked up inline: a call per entry is a share of the search.
+  const EntryLocation at = Locate(corpus, n);
+  const CorpusData& data = *corpus.data;
+  const std::span<const std::uint8_t> text = data.volumes[at.volume - 1];
+  const std::uint8_t* p =
+      text.data() + std::min<std::size_t>(OffsetOf(data, at.volume, at.local), text.size());
+  const std::uint8_t* const end = text.data() + text.size();  // stands in for a terminator
+  std::uint8_t count = 1;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  char* out = entry.chars.data();
+  const auto end_line = [&] {
+    out[length] = separator;
+    start += length + 1;
+    entry.starts[count + 1] = static_cast<std::uint16_t>(start);
+  };
   entry.separator = separator;
   entry.starts[1] = 0;
-  entry.LineCount = DecodeLines(corpus, corpus.decode_table.upper_chars, n, JoinedEntrySink{entry});
+  while (p < end) {
+    const std::uint8_t* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p),
+                                                               JoinedEntry::kCodesPerLengthTest);
+    for (; p < stop; ++p) {
+      const std::uint8_t b = *p;
+      const std::size_t stored = table.lengths[b];
+      if (stored == DecodeTable::kEnds) [[unlikely]]
+        break;
+      std::memcpy(out + length, table.upper_chars[b].data(), DecodeTable::kWidth);
+      length += stored;
+    }
+    length = std::min<std::size_t>(length, kMaxLineLength);
+    if (p == stop) continue;
+    // A CR or the terminator.
+    end_line();
+    // A 25th line break has nowhere to go: the entry ends on line 25.
+    if (*p == kTerminator || count == kMaxEntryLines) {
+      entry.LineCount = count;
+      return;
+    }
+    ++count;
+    ++p;
+    out = entry.chars.data() + start;
+    length = 0;
+  }
+  end_line();
+  entry.LineCount = count;
 }
 
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry) {

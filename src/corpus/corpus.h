@@ -58,7 +58,11 @@ using EntryLineArray = std::array<LineString, kMaxEntryLines + 1>;
 // starts[l + 1] - starts[l] - 1 characters long.
 struct JoinedEntry {
   static constexpr std::size_t kRoom = kMaxEntryLines * (kMaxLineLength + 1);
-  std::array<char, kRoom> chars;
+  // How many codes the decoding expands before it looks at the line's length: past a line's
+  // 80 characters it may write this many widest expansions, into kSlack beyond kRoom.
+  static constexpr std::size_t kCodesPerLengthTest = 64;
+  static constexpr std::size_t kSlack = (kCodesPerLengthTest + 1) * DecodeTable::kWidth;
+  std::array<char, kRoom + kSlack> chars;
   std::array<std::uint16_t, kMaxEntryLines + 2> starts;  // [1..LineCount + 1]
   std::uint8_t LineCount;
   char separator;
