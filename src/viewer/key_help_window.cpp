@@ -1,6 +1,7 @@
 // The help window: every key of the reader, the section menu, the input fields and the
 // questions, from their key rows, over the whole screen but row 1 (which a terminal of
 // 24 rows leaves out).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,23 +31,21 @@ void ShowKeyHelp(ViewerContext& program) {
 
   console.OpenWindow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, v.SchemeBright,
                      v.SchemeBack, FrameStyle1);
-  console.CurrentAttr = MakeAttr(v.SchemeBright, v.SchemeBack);
+  // Its own colours, never put in CurrentAttr: the page drawn after it would take them.
+  const std::uint8_t attr = MakeAttr(v.SchemeBright, v.SchemeBack);
   // The title breaks the top of the frame.
   console.WriteCentred(kWindowLeft, kWindowRight, kWindowTop, v.SchemeBright, v.SchemeBack, kTitle);
   const KeyHelpColumns columns = HelpWindowColumns(program.reader_keys);
   for (std::size_t i = 0; i < columns.left.size(); ++i) {
-    console.PutText(kLeftColumn, kFirstRow + static_cast<int>(i), console.CurrentAttr,
-                    columns.left[i]);
+    console.PutText(kLeftColumn, kFirstRow + static_cast<int>(i), attr, columns.left[i]);
   }
   for (std::size_t i = 0; i < columns.right.size(); ++i) {
-    console.PutText(kRightColumn, kFirstRow + static_cast<int>(i), console.CurrentAttr,
-                    columns.right[i]);
+    console.PutText(kRightColumn, kFirstRow + static_cast<int>(i), attr, columns.right[i]);
   }
 
   // Any key closes the window and does nothing else.
   console.ReadKeyCode();
   console.CloseWindow();
-  console.CurrentAttr = MakeAttr(7, 0);
 }
 
 }  // namespace quillory

@@ -114,6 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"F1Monochrome", true, false, DisplayKind::kMonochrome}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window leaves nothing of itself behind, its colours either: the next page is drawn
+// as if it had never been open.
+TEST(KeyHelpWindowTest, TheNextPageLooksAsWithoutTheWindow) {
+  const Screen with_window = ScreenAfter(DisplayKind::kColour, [](ScriptedPlatform& p) {
+    p.Key(keys::kEsc).Extended(keys::kF1).Type("x").Extended(keys::kDown);
+  });
+  const Screen without = ScreenAfter(
+      DisplayKind::kColour, [](ScriptedPlatform& p) { p.Key(keys::kEsc).Extended(keys::kDown); });
+  EXPECT_TRUE(ScreensEqual(without, with_window));
+}
+
 TEST(KeyHelpWindowTest, TheMenuStillWorksAfterTheWindow) {
   // F1 in the menu, a key to close the window, then Down and Enter jump to section 3.
   ProgramDriver driver;

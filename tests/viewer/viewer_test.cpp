@@ -73,6 +73,9 @@ TEST(StartUp, MonochromeSchemeUsesOnlyGreysAndWhite) {
   EXPECT_EQ(d.program.viewer.HighlightAttr, 0x70);
 }
 
+// Entry 1 is five lines (an empty one before and after its three of text, the longest 66
+// characters): seven columns to the left of its text, the frame on columns 2 and 78 and
+// rows 8 and 16, the lines on rows 10 to 14.
 TEST(StartUp, EscLeavesEntryOneFramedAndCentred) {
   ProgramDriver d;
   d.platform.Key(kEsc);
@@ -81,26 +84,26 @@ TEST(StartUp, EscLeavesEntryOneFramedAndCentred) {
   const Screen& s = d.screen();
   ASSERT_EQ(p.viewer.CurrentEntry, 1);
   EXPECT_EQ(p.viewer.HighlightAttr, 0x30);
-  // Entry 1 opens with an empty line and ends with one, like every entry.
-  EXPECT_TRUE(p.corpus.EntryLines[1].empty());
-  EXPECT_FALSE(p.corpus.EntryLines[2].empty());
-  EXPECT_TRUE(p.corpus.EntryLines[p.corpus.LineCount].empty());
-  int longest = 0;
-  for (int i = 1; i <= p.corpus.LineCount; ++i) {
-    longest = std::max<int>(longest, p.corpus.EntryLines[i].size());
+  EXPECT_EQ(p.page.PageLeft, 7);
+  EXPECT_EQ(p.page.PageTop, 10);
+  std::string rule;
+  for (int i = 0; i < 75; ++i) rule += "─";
+  const std::string blank = " │" + std::string(75, ' ') + "│  ";
+  const std::vector<std::string> rows = {
+      " ┌" + rule + "┐  ",
+      blank,
+      blank,
+      " │     The human mind treats a new idea the way the body treats a strange    │  ",
+      " │     protein -- it rejects it.                                             │  ",
+      " │                     -- P. Medawar                                         │  ",
+      blank,
+      blank,
+      " └" + rule + "┘  ",
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_TRUE(TextAt(s, 1, 8 + static_cast<int>(i), rows[i])) << "row " << 8 + i;
   }
-  EXPECT_EQ(p.page.PageLeft, (80 - longest) / 2);
-  EXPECT_EQ(p.page.PageTop, (25 - p.corpus.LineCount) / 2);
-  const int left = p.page.PageLeft - 5;
-  const int right = p.page.PageLeft + longest + 5;
-  const int top = p.page.PageTop - 2;
-  const int bottom = p.page.PageBottom + 1;
-  EXPECT_TRUE(TextAt(s, left, top, "┌"));
-  EXPECT_TRUE(TextAt(s, right, top, "┐"));
-  EXPECT_TRUE(TextAt(s, left, bottom, "└"));
-  EXPECT_TRUE(TextAt(s, right, bottom, "┘"));
-  EXPECT_TRUE(TextAt(s, left, top + 1, "│"));
-  EXPECT_TRUE(TextAt(s, p.page.PageLeft + 1, p.page.PageTop + 1, p.corpus.EntryLines[2].str()));
+  EXPECT_TRUE(AreaAttrIs(s, 1, 8, 80, 16, 0x07));
   EXPECT_TRUE(TextAt(s, 1, 23, std::string(20, ' ') + "- Assorted quotes from various sources -"));
   EXPECT_TRUE(AreaAttrIs(s, 21, 23, 60, 23, 0x03));
 }
@@ -300,6 +303,54 @@ TEST(EntryPage, OversizedEntryIsClippedToTheScreen) {
   // The lines fill columns 1..80; the bars are drawn over whatever reached rows 1, 23, 25.
   EXPECT_TRUE(TextAt(d.screen(), 1, 2, std::string(80, 'w')));
   EXPECT_TRUE(TextAt(d.screen(), 1, 25, StatusBar("2")));
+}
+
+// A line of odd length cannot stand exactly in the middle: it starts half a column to the
+// left, at column 15 for 51 characters, with the frame five columns before it and four after.
+TEST(EntryPage, AnOddLongestLineStandsHalfAColumnLeftOfTheMiddle) {
+  const std::string line = "An odd line of fifty-one characters, centred by 80.";
+  ASSERT_EQ(line.size(), 51u);
+  EntryTwoPage page({line});
+  const Program& p = page.d.program;
+  ASSERT_EQ(p.viewer.CurrentEntry, 2);
+  EXPECT_EQ(p.page.PageLeft, 14);
+  const Screen& s = page.d.screen();
+  // Columns 1-8 blank, the frame at 9, five blanks, the line at 15-65, four blanks, the
+  // frame at 70, ten blanks.
+  EXPECT_TRUE(TextAt(s, 1, 12,
+                     "        │     An odd line of fifty-one characters, centred by 80.    │"
+                     "          "));
+  EXPECT_TRUE(TextAt(s, 9, 9, "┌"));
+  EXPECT_TRUE(TextAt(s, 70, 15, "┘"));
+}
+
+// Paging away from an entry whose frame reaches row 24, the last row of the page, clears
+// that row too.
+TEST(EntryPage, PagingAwayFromALongEntryClearsRow24) {
+  const FixtureCorpus corpus = EntryTwoPage::Collection(std::vector<std::string>(19, "long"));
+  ProgramDriver d(DisplayKind::kColour, {}, &corpus.data());
+  bool reached_row_24 = false;  // entry 2's 21 lines put the frame's bottom there
+  d.platform.on_read_key = [&](const Screen& screen) {
+    reached_row_24 = reached_row_24 || TextAt(screen, 33, 24, "└─────────────┘");
+  };
+  d.platform.Key(kEsc).Extended(kDown).Extended(kDown);
+  d.Run();
+  ASSERT_TRUE(reached_row_24);
+  ASSERT_EQ(d.program.viewer.CurrentEntry, 3);
+  EXPECT_TRUE(TextAt(d.screen(), 1, 24, std::string(80, ' ')));
+  EXPECT_TRUE(AreaAttrIs(d.screen(), 1, 24, 80, 24, 0x07));
+}
+
+// The screen is cleared in the attribute the console had when the program started, not in
+// the one in use when Q came.
+TEST(ShutDown, QuitPutsBackTheAttributeFoundAtStartUp) {
+  ProgramDriver d;
+  d.program.console.CurrentAttr = 0x1E;
+  d.platform.Key(kEsc).Type("q");
+  EXPECT_EQ(d.Run(), 0);
+  EXPECT_TRUE(TextAt(d.screen(), 1, 1, std::string(80, ' ')));
+  EXPECT_TRUE(AreaAttrIs(d.screen(), 1, 1, 80, 25, 0x1E));
+  EXPECT_EQ(d.program.console.CurrentAttr, 0x1E);
 }
 
 TEST(ShutDown, QuitClearsTheScreenInTheSavedAttributeWithTheCursorOn) {
