@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
   const Files files = MakeFiles();
   if (files.one_bytes == 0) {
     std::printf("No fortune files to read (QUILLORY_FORTUNE_DIR, or the fortunes package).\n");
+    std::error_code ignored;
+    fs::remove_all(files.folder, ignored);
     return 0;
   }
   const std::string program = Program();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "text/text.h"
 #include "text/utf8.h"
@@ -56,6 +57,90 @@ class Pending {
   std::size_t capacity_ = 0;
 };
 
+// Walks the texts of one file for WalkCookieFiles: `total` bytes were read before it and
+// `number` texts; the error that ended it, or empty.
+std::string WalkCookieFile(const std::string& path, const std::string& name,
+                           const CookieVisitor& visit, std::size_t limit, std::size_t& total,
+                           std::uint32_t& number, Pending& pending) {
+  const bool standard_input = path == "-";
+  const int fd =
+      standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return "cannot read " + name + ": " + std::strerror(errno);
+  struct Closer {
+    int fd;
+    bool own;
+    ~Closer() {
+      if (own) ::close(fd);
+    }
+  } closer{fd, !standard_input};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return "cannot read " + name + ": " + std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "cannot read " + name + ": " + std::strerror(EISDIR);
+  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > limit - total) {
+    return TooLarge(name, limit);
+  }
+
+  std::uint32_t texts = 0;
+  auto hand_on = [&](std::size_t begin, std::size_t end) {
+    const std::string_view text(pending.data() + begin, end - begin);
+    if (text.find_first_not_of(kBlanks) == std::string_view::npos) return;
+    ++texts;
+    visit(++number, text);
+  };
+  std::size_t text_begin = 0;  // where the text being read begins in `pending`
+  std::size_t scan = 0;        // where the look for its "%" line goes on
+  for (bool at_end = false; !at_end;) {
+    char* room = pending.MakeRoom();
+    const ssize_t got = ::read(fd, room, kPiece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return "cannot read " + name + ": " + std::strerror(errno);
+    at_end = got == 0;
+    const auto n = static_cast<std::size_t>(got);
+    // Text holds no NUL byte; an index, a program or a picture does.
+    if (std::memchr(room, '\0', n) != nullptr) return "cannot read " + name + ": not a text file";
+    total += n;
+    if (total > limit) return TooLarge(name, limit);
+    pending.Grew(n);
+
+    // "%" is rare in text, so looking for it skips most bytes at memchr's pace.
+    const char* data = pending.data();
+    const std::size_t size = pending.size();
+    while (scan < size) {
+      const void* hit = std::memchr(data + scan, '%', size - scan);
+      if (hit == nullptr) {
+        scan = size;
+        break;
+      }
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+      if (at != text_begin && data[at - 1] != '\n') {  // not at the start of a line
+        scan = at + 1;
+        continue;
+      }
+      std::size_t after = at + 1;
+      if (after < size && data[after] == '\r') ++after;  // "%" CR: CR LF files
+      if (after == size && !at_end) {
+        scan = at;  // the next piece tells whether the line ends here
+        break;
+      }
+      if (after < size && data[after] != '\n') {
+        scan = at + 1;
+        continue;
+      }
+      hand_on(text_begin, at);
+      text_begin = scan = std::min(after + 1, size);
+    }
+    if (at_end) {
+      hand_on(text_begin, size);
+      text_begin = scan = size;
+    }
+    pending.Drop(text_begin);
+    scan -= text_begin;
+    text_begin = 0;
+  }
+  if (texts == 0) return "cannot read " + name + ": no texts in it";
+  return {};
+}
+
 }  // namespace
 
 std::string WalkCookieFiles(std::span<const std::string> paths, const CookieVisitor& visit,
@@ -63,84 +148,19 @@ std::string WalkCookieFiles(std::span<const std::string> paths, const CookieVisi
   std::size_t total = 0;
   std::uint32_t number = 0;
   Pending pending;
-  for (const std::string& path : paths) {
-    const bool standard_input = path == "-";
-    const std::string name = standard_input ? "standard input" : path;
-    const int fd =
-        standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return "cannot read " + name + ": " + std::strerror(errno);
-    struct Closer {
-      int fd;
-      bool own;
-      ~Closer() {
-        if (own) ::close(fd);
+  std::string name;
+  // What the walk or `visit` keeps may still not fit in the memory the process may have: a
+  // message, not an abort.
+  try {
+    for (const std::string& path : paths) {
+      name = path == "-" ? "standard input" : path;
+      if (std::string error = WalkCookieFile(path, name, visit, limit, total, number, pending);
+          !error.empty()) {
+        return error;
       }
-    } closer{fd, !standard_input};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return "cannot read " + name + ": " + std::strerror(errno);
-    if (S_ISDIR(status.st_mode)) return "cannot read " + name + ": " + std::strerror(EISDIR);
-    if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > limit - total) {
-      return TooLarge(name, limit);
     }
-
-    std::uint32_t texts = 0;
-    auto hand_on = [&](std::size_t begin, std::size_t end) {
-      const std::string_view text(pending.data() + begin, end - begin);
-      if (text.find_first_not_of(kBlanks) == std::string_view::npos) return;
-      ++texts;
-      visit(++number, text);
-    };
-    std::size_t text_begin = 0;  // where the text being read begins in `pending`
-    std::size_t scan = 0;        // where the look for its "%" line goes on
-    for (bool at_end = false; !at_end;) {
-      char* room = pending.MakeRoom();
-      const ssize_t got = ::read(fd, room, kPiece);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return "cannot read " + name + ": " + std::strerror(errno);
-      at_end = got == 0;
-      const auto n = static_cast<std::size_t>(got);
-      // Text holds no NUL byte; an index, a program or a picture does.
-      if (std::memchr(room, '\0', n) != nullptr) return "cannot read " + name + ": not a text file";
-      total += n;
-      if (total > limit) return TooLarge(name, limit);
-      pending.Grew(n);
-
-      // "%" is rare in text, so looking for it skips most bytes at memchr's pace.
-      const char* data = pending.data();
-      const std::size_t size = pending.size();
-      while (scan < size) {
-        const void* hit = std::memchr(data + scan, '%', size - scan);
-        if (hit == nullptr) {
-          scan = size;
-          break;
-        }
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-        if (at != text_begin && data[at - 1] != '\n') {  // not at the start of a line
-          scan = at + 1;
-          continue;
-        }
-        std::size_t after = at + 1;
-        if (after < size && data[after] == '\r') ++after;  // "%" CR: CR LF files
-        if (after == size && !at_end) {
-          scan = at;  // the next piece tells whether the line ends here
-          break;
-        }
-        if (after < size && data[after] != '\n') {
-          scan = at + 1;
-          continue;
-        }
-        hand_on(text_begin, at);
-        text_begin = scan = std::min(after + 1, size);
-      }
-      if (at_end) {
-        hand_on(text_begin, size);
-        text_begin = scan = size;
-      }
-      pending.Drop(text_begin);
-      scan -= text_begin;
-      text_begin = 0;
-    }
-    if (texts == 0) return "cannot read " + name + ": no texts in it";
+  } catch (const std::bad_alloc&) {
+    return name + ": too large (out of memory)";
   }
   return {};
 }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,6 +300,41 @@ std::uint64_t NextReplacement(std::mt19937_64& engine, std::uint64_t k) {
 // Any fixed number serves; changing it would change every day's entry.
 constexpr std::uint64_t kDayShuffleSeed = 0x9E3779B97F4A7C15;
 
+// Up to this many candidates the days follow one shuffle of them all, the order the
+// collection's days have always had; past it, a shuffle would take memory in proportion (a
+// cookie file of millions of texts), so the days follow a keyed permutation that gives the
+// index of one day alone.
+constexpr std::size_t kShuffledDays = std::size_t{1} << 16;
+
+// SplitMix64's finaliser: a fixed mixing of 64 bits.
+std::uint64_t Mix(std::uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EB;
+  return x ^ (x >> 31);
+}
+
+// A permutation of 0..count - 1 (1 <= count <= 2^32): a four-round Feistel network, which is
+// one of 0..2^bits - 1 for the smallest even number of bits that holds count - 1, applied
+// again while the result is count or more (fewer than four times on average).
+std::uint64_t Permuted(std::uint64_t index, std::uint64_t count) {
+  unsigned bits = 2;
+  while ((std::uint64_t{1} << bits) < count) bits += 2;
+  const unsigned half = bits / 2;
+  const std::uint64_t mask = (std::uint64_t{1} << half) - 1;
+  std::uint64_t x = index;
+  do {
+    std::uint64_t left = x >> half;
+    std::uint64_t right = x & mask;
+    for (std::uint64_t round = 0; round < 4; ++round) {
+      const std::uint64_t next = left ^ (Mix(right ^ (kDayShuffleSeed + round)) & mask);
+      left = right;
+      right = next;
+    }
+    x = (left << half) | right;
+  } while (x >= count);
+  return x;
+}
+
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   const std::chrono::sys_days date{std::chrono::year(static_cast<int>(year)) /
@@ -306,9 +342,18 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   return date.time_since_epoch().count();
 }
 
-// The command over the texts of command_line.files, in one walk of them: each text is seen
-// once, as it is read, and only what the command keeps is copied (the text asked for, the
-// pick so far, the lines found).
+// True when every file named can be read a second time from its start: a regular file
+// can, standard input and a pipe cannot.
+bool ReadableAgain(const std::vector<std::string>& paths) {
+  return std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
+    struct stat status {};
+    return path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  });
+}
+
+// The command over the texts of command_line.files, in one walk of them (two for --today):
+// each text is seen as it is read, and only what the command keeps is copied (the text
+// asked for, the pick so far, the lines found).
 int RunOverCookies(const CommandLine& command_line, std::chrono::system_clock::time_point now,
                    std::string& out, std::string& err) {
   const bool filtered = command_line.filter != LengthFilter::kAny;
@@ -343,18 +388,31 @@ int RunOverCookies(const CommandLine& command_line, std::chrono::system_clock::t
       break;
     }
     case ShellCommand::kToday: {
-      // The day's pick needs the number of candidates first, so they are kept, one after
-      // another in one string.
+      // The day's pick needs the number of candidates first: files that can be read again
+      // are walked twice, first to count them, then to take the day's; anything else
+      // (standard input, a pipe) has its candidates kept, one after another in one string.
+      const std::int64_t day = LocalDayNumber(std::chrono::system_clock::to_time_t(now));
+      if (ReadableAgain(command_line.files)) {
+        error = WalkCookieFiles(command_line.files, [&](std::uint32_t, std::string_view text) {
+          if (passes(text)) ++candidates;
+        });
+        if (!error.empty() || candidates == 0) break;
+        const std::size_t k = DayPick(day, candidates);
+        std::size_t seen = 0;
+        error = WalkCookieFiles(command_line.files, [&](std::uint32_t, std::string_view text) {
+          if (passes(text) && seen++ == k) kept = PrintedCookie(text);
+        });
+        break;
+      }
       std::string all;
-      std::vector<std::size_t> starts;
+      std::vector<std::uint32_t> starts;  // the files hold less than 4 GiB
       error = WalkCookieFiles(command_line.files, [&](std::uint32_t, std::string_view text) {
         if (!passes(text)) return;
-        starts.push_back(all.size());
+        starts.push_back(static_cast<std::uint32_t>(all.size()));
         all += text;
       });
       candidates = static_cast<std::uint32_t>(starts.size());
       if (candidates > 0) {
-        const std::int64_t day = LocalDayNumber(std::chrono::system_clock::to_time_t(now));
         const std::size_t k = DayPick(day, starts.size());
         const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : all.size();
         kept = PrintedCookie(std::string_view(all).substr(starts[k], end - starts[k]));
@@ -445,15 +503,17 @@ std::int64_t LocalDayNumber(std::time_t now) {
 }
 
 std::size_t DayPick(std::int64_t day, std::size_t count) {
-  // The days run through one fixed shuffle of the indexes, round and round: a day shows
-  // the index at its place in the shuffle. The shuffle draws as PickIndex does, so it is
-  // the same on every machine.
+  // The days run through one fixed order of the indexes, round and round: a day shows the
+  // index at its place in it. The order is a shuffle that draws as PickIndex does, or past
+  // kShuffledDays the permutation, so it is the same on every machine.
+  const auto span = static_cast<std::int64_t>(count);
+  const auto place = static_cast<std::size_t>(((day % span) + span) % span);
+  if (count > kShuffledDays) return static_cast<std::size_t>(Permuted(place, count));
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::mt19937_64 engine(kDayShuffleSeed);
   for (std::size_t i = count; i > 1; --i) std::swap(order[i - 1], order[Draw(engine, i)]);
-  const auto span = static_cast<std::int64_t>(count);
-  return order[static_cast<std::size_t>(((day % span) + span) % span)];
+  return order[place];
 }
 
 int RunShellCommand(const CommandLine& command_line, const CorpusData& data,

@@ -378,7 +378,8 @@ TEST(ShellCommandTest, TodayKeepsItsEntryForTheLocalDay) {
 
 TEST(ShellCommandTest, DayPickGoesRoundEveryIndexOnce) {
   for (const std::size_t count :
-       {std::size_t{1}, std::size_t{2}, std::size_t{43}, std::size_t{5049}}) {
+       // Past 65536 candidates (a large cookie file) the days follow another permutation.
+       {std::size_t{1}, std::size_t{2}, std::size_t{43}, std::size_t{5049}, std::size_t{65539}}) {
     std::set<std::size_t> seen;
     for (std::int64_t day = 20000; day < 20000 + static_cast<std::int64_t>(count); ++day) {
       seen.insert(DayPick(day, count));

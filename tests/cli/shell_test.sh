@@ -186,6 +186,19 @@ if command -v script >/dev/null; then
   check "--file to a terminal: no ESC, BEL or C1 byte" 0 "$(LC_ALL=C grep -c $'[\033\a\x9b]' "$tmp/out")"
 fi
 
+# --today over standard input keeps its candidates, over a file it reads it twice: the
+# same day's text either way. What does not fit in the memory given is a message, not an
+# abort (where the program can start under the limit at all: not under AddressSanitizer).
+check "--today from a pipe is the file's" "$(today UTC '2026-03-01 08:00' --file "$tmp/cookies")" \
+  "$(today UTC '2026-03-01 08:00' --file - <"$tmp/cookies")"
+if (ulimit -v 100000 && "$quillory" --version) >/dev/null 2>&1; then
+  (ulimit -v 100000 && yes $'x\n%' | head -c 150M | "$quillory" --today --file -) \
+    >"$tmp/out" 2>"$tmp/err"
+  check "--today out of memory: status" 2 $?
+  check "--today out of memory: message" "quillory: standard input: too large (out of memory)" \
+    "$(cat "$tmp/out" "$tmp/err")"
+fi
+
 # Broken UTF-8 matches nothing: an overlong A is no A.
 "$quillory" --find $'\xc1\x81' >"$tmp/out" 2>"$tmp/err"
 check "--find an overlong A: status" 1 $?
