@@ -19,6 +19,7 @@ packages=(
   groff-base man-db                  # rendering the manual page with its warnings
   dpkg-dev file                      # dpkg-shlibdeps and file, for cpack's Debian package
   lintian                            # Debian's checks of the built package
+  hunspell hunspell-en-us hunspell-en-gb  # the spelling test of the book
   clang libclang-rt-14-dev           # clang's libFuzzer and sanitizer runtimes: the fuzz targets
   fortune-mod                        # fortune and strfile: the yardstick of the --file benchmark
 )

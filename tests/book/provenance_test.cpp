@@ -97,6 +97,78 @@ std::string Letters(const Lines& lines) {
   return letters;
 }
 
+// The lines without the sense numbers ("1. ", "2. ") that open a definition's lines where
+// the editor merged two definitions of one head word.
+Lines WithoutSenseNumbers(Lines lines) {
+  for (std::string& line : lines) {
+    const std::size_t start = builder::TextStart(line);
+    if (start + 2 < line.size() && std::isdigit(static_cast<unsigned char>(line[start])) &&
+        line[start + 1] == '.' && line[start + 2] == ' ') {
+      line.erase(start, 3);
+    }
+  }
+  return lines;
+}
+
+// The words of every line, letters and digits lower-cased, attributions too.
+std::vector<std::string> AllWords(const Lines& lines) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const std::string& line : lines) {
+    for (char c : line + ' ') {
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      } else if (c == ' ' && !word.empty()) {
+        words.push_back(word);
+        word.clear();
+      }
+    }
+  }
+  return words;
+}
+
+// How many words must be put in, taken out or changed to make one list the other.
+std::size_t WordEdits(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// An entry is recognisably its cookie's text when the letters of one stand in the other's,
+// or half their word 3-grams are shared. The dictionary's head word in its one style
+// ("polygon:" as "Polygon, n.:") and the numbers of merged senses do not count; nor, in an
+// entry whose slips the editor corrected, two words put right (a quarter of its words at most).
+bool IsThatCookie(Lines entry, const Lines& source, int section, const std::string& change) {
+  if (section == 10 && !entry.empty() && !source.empty() &&
+      builder::HeadWord(entry[0]) == builder::HeadWord(source[0])) {
+    entry[0] = source[0];
+  }
+  if (change.find("merged") != std::string::npos) entry = WithoutSenseNumbers(entry);
+  const std::string letters = Letters(entry);
+  const std::string cookie = Letters(source);
+  if (!letters.empty() && !cookie.empty() &&
+      (letters.find(cookie) != std::string::npos || cookie.find(letters) != std::string::npos)) {
+    return true;
+  }
+  if (builder::Jaccard(builder::WordTrigrams(builder::NearDuplicateWords(entry)),
+                       builder::WordTrigrams(builder::NearDuplicateWords(source))) >=
+      builder::kSameQuotation) {
+    return true;
+  }
+  const std::vector<std::string> words = AllWords(entry);
+  const std::size_t edits = WordEdits(words, AllWords(source));
+  return change.find("corrected") != std::string::npos && edits <= 2 && 4 * edits <= words.size();
+}
+
 // Each book text drawn from the fortune files with its source, shown as a page would.
 struct Sourced {
   std::string where;  // "01-assorted-quotes text 12 (people:3153)"
@@ -146,16 +218,23 @@ TEST(Provenance, EveryTextNamesTheCookieItCameFrom) {
   EXPECT_EQ(texts.size(), 4587u);
   for (const Sourced& t : texts) {
     if (t.change.find("rewritten") != std::string::npos) continue;
-    const std::string entry = Letters(t.entry);
-    const std::string source = Letters(t.source);
-    const bool contained =
-        !entry.empty() && !source.empty() &&
-        (entry.find(source) != std::string::npos || source.find(entry) != std::string::npos);
-    const double jaccard =
-        builder::Jaccard(builder::WordTrigrams(builder::NearDuplicateWords(t.entry)),
-                         builder::WordTrigrams(builder::NearDuplicateWords(t.source)));
-    EXPECT_TRUE(contained || jaccard >= builder::kSameQuotation)
+    EXPECT_TRUE(IsThatCookie(t.entry, t.source, t.section, t.change))
         << t.where << " is not that cookie's text: " << t.entry.front();
+    // A dictionary entry merged from two holds the second cookie's definition as well.
+    const std::size_t merged = t.change.find("merged:");
+    if (merged == std::string::npos) continue;
+    const std::string second = t.change.substr(merged + 7, t.change.find(',', merged) - merged - 7);
+    const std::size_t colon = second.rfind(':');
+    const std::map<int, Lines>& cookies = Cookies(second.substr(0, colon));
+    const auto cookie = cookies.find(std::atoi(second.c_str() + colon + 1));
+    if (colon == std::string::npos || cookie == cookies.end()) {
+      ADD_FAILURE() << t.where << " was merged with " << second << ", which is no cookie";
+      continue;
+    }
+    Lines definition = AsShown(cookie->second);
+    definition.erase(definition.begin());  // its head word is the entry's
+    EXPECT_NE(Letters(WithoutSenseNumbers(t.entry)).find(Letters(definition)), std::string::npos)
+        << t.where << " does not hold the definition of " << second;
   }
 }
 

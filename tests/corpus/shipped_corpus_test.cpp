@@ -235,6 +235,36 @@ TEST(ShippedCorpusTest, DictionaryIsDefinitionsInOrder) {
   }
 }
 
+// One entry per head word: "Quality Control" and "Quality control" are one, as are "A-bomb"
+// and "Abomb"; two definitions of a word are its numbered senses in one entry.
+TEST(ShippedCorpusTest, DictionaryHasOneEntryPerHeadWord) {
+  CorpusState corpus = ShippedState();
+  std::map<std::string, std::uint16_t> seen;
+  for (std::uint16_t n = corpus.SectionTable[10]; n <= corpus.TotalEntries; ++n) {
+    std::string head;
+    for (char c : builder::HeadWord(TextLines(corpus, n)[0])) {
+      if (std::isalnum(static_cast<unsigned char>(c))) head += c;
+    }
+    const auto [at, fresh] = seen.emplace(head, n);
+    EXPECT_TRUE(fresh) << "entries " << at->second << " and " << n << " both define " << head;
+  }
+}
+
+// Under a head word every line is indented, but for the head word of a definition of its
+// own in the same style ("Institute, n.:" under "Academy, n.:").
+TEST(ShippedCorpusTest, DictionaryLinesUnderAHeadWordAreIndented) {
+  CorpusState corpus = ShippedState();
+  for (std::uint16_t n = corpus.SectionTable[10]; n <= corpus.TotalEntries; ++n) {
+    const std::vector<std::string> lines = TextLines(corpus, n);
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+      if (lines[l].empty() || lines[l][0] == ' ') continue;
+      EXPECT_TRUE(builder::DefinitionFormOf(lines[l]) == builder::kPartOfSpeech &&
+                  builder::WithPartOfSpeech({lines[l], "  x"}) == lines[l])
+          << "entry " << n << " line " << l + 1 << " stands at the margin: " << lines[l];
+    }
+  }
+}
+
 // The word 3-grams of a text's words.
 std::set<std::string> Trigrams(const std::vector<std::string>& words) {
   std::set<std::string> out;
@@ -373,7 +403,7 @@ TEST(ShippedCorpusTest, PinnedEntries) {
       {4602, "The big worries knock and wait to be let in. The small ones come"},
       {4690, "I hide the last jigsaw piece so that I can be the one to put it in."},
       {4691, "Absent, adj.:"},
-      {4870, "Ignorance, n.:"},
+      {4870, "Ink, n.:"},
       {5049, "Zero Defects, n.:"},
   };
   for (const auto& [n, first_line] : pinned) {

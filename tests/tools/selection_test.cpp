@@ -43,6 +43,9 @@ TEST(IsDefinition, NeedsAHeadWordAndADefinition) {
   EXPECT_FALSE(IsDefinition({"Windows Airlines:", "The terminal is very neat and clean."}));
   EXPECT_FALSE(IsDefinition({"\tTalking Pinhead Blues:", "Oh, I LOST my DOLL."}));
   EXPECT_TRUE(IsDefinition({"kern, v.:", "\t1. To pack type together.  2. A small object."}));
+  EXPECT_TRUE(IsDefinition(
+      {"Bore, n.:", "\t1. A guy with a two-hour vocabulary.", "\t\t-- Winchell",
+       "\t2. A person who talks when you wish him to listen.", "\t\t-- Ambrose Bierce"}));
   // A head word alone, a list, a law.
   EXPECT_FALSE(IsDefinition({"Password:"}));
   EXPECT_FALSE(IsDefinition({"Password:", "\t\t-- Somebody"}));

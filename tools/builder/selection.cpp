@@ -337,10 +337,11 @@ bool IsDefinition(const std::vector<std::string>& lines) {
     if (IsSpeakerLabel(lines[i])) return false;
   }
   // A numbered run of items is a list ("Famous last words:"), and a run of attributed
-  // items a collection ("The Great Movie Posters:"), not a definition.
+  // items a collection ("The Great Movie Posters:"), not a definition; under a head word
+  // with its part of speech they are a dictionary's numbered senses, each with its source.
   const int attributed =
       static_cast<int>(std::count(attributions.begin(), attributions.end(), true));
-  return body && labelled < 2 && attributed < 2;
+  return body && (form == kPartOfSpeech || (labelled < 2 && attributed < 2));
 }
 
 namespace {
