@@ -1,8 +1,10 @@
 // Figures about a built collection, for whoever edits it: per section the share of entries
 // with a theme word, the one-word last lines of prose paragraphs, the near-duplicate pairs
 // (by key and by word 3-grams), the entries the builder's rules would leave out, and the
-// encoded size per Volume; with --sample N, N entries per section picked at random
-// (always the same ones) to be read.
+// encoded size per Volume; per section of the project's own texts the constructions it
+// comes back to and its most frequent openings, and across the book the pairs of entries
+// that make much the same point in much the same content words; with --sample N, N entries
+// per section picked at random (always the same ones) to be read.
 //
 // Usage: quillory_corpus_report CORPUS_DIR [--sample N]
 //   CORPUS_DIR holds the blocks the builder writes (volume*.bin, index*.bin, dictionary.bin).
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "corpus/corpus.h"
+#include "corpus/shape.h"
+#include "tools/builder/measures.h"
 #include "tools/builder/selection.h"
 #include "tools/builder/similarity.h"
 #include "tools/builder/text_lines.h"
@@ -156,6 +160,48 @@ void PrintRuleCounts(CorpusState& corpus) {
   }
 }
 
+// Per own section, how many texts use each construction of the own texts' first edition (a
+// tenth of the section is the most any should carry) and the openings most texts share;
+// then the pairs of entries across the book that make much the same point.
+void PrintRepetition(CorpusState& corpus) {
+  std::vector<Lines> all;
+  for (std::uint16_t n = 1; n <= corpus.TotalEntries; ++n) all.push_back(TextLines(corpus, n));
+  for (int s = 1; s <= kSectionCount; ++s) {
+    if (!kSections[s - 1].own) continue;
+    const std::uint16_t first = corpus.SectionTable[s];
+    const std::uint16_t last =
+        s == kSectionCount ? corpus.TotalEntries : corpus.SectionTable[s + 1] - 1;
+    const std::vector<Lines> texts(all.begin() + first - 1, all.begin() + last);
+    const FormulaCounts c = CountFormulas(texts);
+    const int n = static_cast<int>(texts.size());
+    auto share = [n](int count) { return 100.0 * count / n; };
+    std::printf(
+        "section %d, %d texts: \"forty\" %d (%.0f%%), closing \", which is\" %d (%.0f%%), "
+        "\"mostly\" %d (%.0f%%), \"after ... and before\" %d (%.0f%%), two-part contrasts "
+        "%d (%.0f%%)\n",
+        s, n, c.forty, share(c.forty), c.which_is, share(c.which_is), c.mostly, share(c.mostly),
+        c.after_before, share(c.after_before), c.two_part, share(c.two_part));
+    for (std::size_t words : {1, 2}) {
+      std::printf("section %d, openings of %zu word%s:", s, words, words == 1 ? "" : "s");
+      for (const auto& [opening, count] : FrequentOpenings(texts, words, 6)) {
+        std::printf(" \"%s\" %d,", opening.c_str(), count);
+      }
+      std::printf("\n");
+    }
+  }
+  const std::vector<ContentPair> pairs = SamePointPairs(all, kSamePointScore);
+  auto opening = [&all](std::size_t t) {
+    const std::string& line = all[t].front();
+    return line.substr(TextStart(line), 40);
+  };
+  for (const ContentPair& p : pairs) {
+    std::printf("same point (%.2f, %d words): %zu \"%s\" and %zu \"%s\"\n", p.score, p.shared,
+                p.first + 1, opening(p.first).c_str(), p.second + 1, opening(p.second).c_str());
+  }
+  std::printf("pairs sharing content words weighing %.1f of the smaller text or more: %zu\n",
+              kSamePointScore, pairs.size());
+}
+
 // Per section: for the themed ones the share of entries with a theme word, and `sample`
 // entries picked at random (always the same ones) to read.
 void PrintSections(CorpusState& corpus, int sample) {
@@ -206,6 +252,7 @@ int main(int argc, char** argv) {
   PrintVolumeSizes(blocks);
   PrintNearDuplicates(corpus);
   PrintRuleCounts(corpus);
+  PrintRepetition(corpus);
   PrintSections(corpus, sample);
   return 0;
 }
