@@ -6,7 +6,8 @@
 # does the corpus builder (tools/) above it; cli sits beside app and sees corpus, text and
 # platform, and the commands for the reader's key table that --help lists. The key rows'
 # type and the other places' keys (help) stand on text, for the viewer (its help window),
-# the commands and cli, which all show them. Usage: layers_test.sh [source root]
+# the commands and cli, which all show them. The reader's marks (marks) stand on corpus,
+# for the commands and cli. Usage: layers_test.sh [source root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
@@ -29,11 +30,12 @@ declare -A sees=(
   [help]="text platform"
   [console]="text platform"
   [corpus]="text platform"
+  [marks]="corpus text platform"
   [viewer]="help corpus console text platform"
-  [commands]="help viewer corpus console text platform"
-  [app]="commands help viewer corpus console text platform"
-  [cli]="commands help corpus text platform"
-  [main]="app cli commands help viewer corpus console text platform"
+  [commands]="marks help viewer corpus console text platform"
+  [app]="commands marks help viewer corpus console text platform"
+  [cli]="commands marks help corpus text platform"
+  [main]="app cli commands marks help viewer corpus console text platform"
   [tools]="corpus text platform"
 )
 

@@ -27,14 +27,16 @@ struct Program : private ProgramParts, CommandContext {
   Program(Platform& platform, const CorpusData& data)
       : ProgramParts(platform), CommandContext(platform, owned_console, owned_corpus, data) {
     reader_keys = ReaderKeys();
+    entry_marked = [this](std::uint16_t entry) { return EntryMarked(*this, entry); };
   }
 };
 
-// The start-up sequence: the viewer's first part, the commands' initial state, then the
-// first page with the section menu open.
+// The start-up sequence: the viewer's first part, the commands' initial state and the
+// marks, then the first page with the section menu open.
 void StartUp(Program& program);
-// The whole run: the console's start-up, StartUp, the command loop with the command keys,
-// ShutDown. Returns the exit code 0.
+// The whole run: the console's start-up, StartUp, a trouble with the marks file if any, the
+// command loop with the reader's keys, the entry on screen noted as the last, ShutDown.
+// Returns the exit code 0.
 int RunProgram(Program& program);
 
 }  // namespace quillory

@@ -108,7 +108,9 @@ constexpr ShellOption kShellOptions[] = {
     {"--sections", "", "each section's number, first entry, entry count and title", kSections},
     {"--help", "", "this text", kHelp, {}, nullptr, "-h"},
     {"--version", "", "the version, the copyright and the licence", kVersion},
-    {"--full", "", "each matching entry whole, between % lines", kNone, {kFind},
+    {"--favourites", "", "the entries marked in the reader, NUMBER: LINE as --find prints them; with --random or --today, one of them", kNone, {kRandom, kToday},
+     [](CommandLine& r, std::string_view, std::string_view) -> Problem { r.favourites = true; return std::nullopt; }, "", false, kFavourites},
+    {"--full", "", "each matching or marked entry whole, between % lines", kNone, {kFind, kFavourites},
      [](CommandLine& r, std::string_view, std::string_view) -> Problem { r.full = true; return std::nullopt; }},
     {"--section", "S", "only section S, 1..10", kNone, kSelecting, ReadSection},
     {"--short", "", "only entries of at most {short} characters, line ends counted", kNone, kSelecting,
@@ -136,7 +138,7 @@ static_assert(OptionsAreComplete());
 // The option that runs `command`.
 std::string_view CommandName(ShellCommand command) {
   for (const ShellOption& option : kShellOptions) {
-    if (option.command == command) return option.name;
+    if (option.command == command || option.alone == command) return option.name;
   }
   return {};
 }
@@ -239,6 +241,7 @@ Problem CheckCombination(const CommandLineReading& reading) {
   // In the table's order, so that the message is the same whatever the order given.
   for (const ShellOption& option : kShellOptions) {
     if (option.command != ShellCommand::kNone || !reading.Given(option.name)) continue;
+    if (option.alone != ShellCommand::kNone && option.alone == command) continue;
     if (command == ShellCommand::kNone) {
       return "option " + Quoted(option.name) + " needs " + RefinedCommands(option, true);
     }
@@ -248,6 +251,9 @@ Problem CheckCombination(const CommandLineReading& reading) {
   }
   if (reading.Given("--length") && reading.result.filter == LengthFilter::kAny) {
     return std::string("option '--length' needs '--short' or '--long'");
+  }
+  if (reading.Given("--favourites") && reading.Given("--file")) {
+    return std::string("option '--favourites' does not go with '--file'");
   }
   if (reading.Given("--section") && reading.Given("--file")) {
     return std::string("option '--section' does not go with '--file'");
@@ -290,6 +296,15 @@ CommandLine ReadCommandLine(std::span<const std::string_view> arguments) {
                           : ReadRefiner(reading, *option, name, value.value_or(""));
     if (problem) return UsageError(std::move(*problem));
   }
+  // A refining option that can stand alone is the command when no other is given.
+  if (reading.result.command == ShellCommand::kNone) {
+    for (const ShellOption* given : reading.refiners) {
+      if (given->alone == ShellCommand::kNone) continue;
+      reading.result.command = given->alone;
+      reading.command_name = given->name;
+      break;
+    }
+  }
   if (Problem problem = CheckCombination(reading)) return UsageError(std::move(*problem));
   return reading.result;
 }
@@ -319,13 +334,15 @@ std::string OptionListText(std::uint16_t total_entries) {
     out += commands ? "These print on standard output and need no terminal:\n"
                     : "Options that refine them:\n";
     for (const ShellOption& option : kShellOptions) {
-      if ((option.command != ShellCommand::kNone) != commands) continue;
+      const bool is_command =
+          option.command != ShellCommand::kNone || option.alone != ShellCommand::kNone;
+      if (is_command != commands) continue;
       std::string head = "  ";
       if (!option.short_name.empty()) head += std::string(option.short_name) + ", ";
       head += option.name;
       if (!option.value.empty()) head += " " + std::string(option.value);
       std::string help = fill(option.help);
-      const bool names_commands = !commands && !help.starts_with("with ");
+      const bool names_commands = !is_command && !help.starts_with("with ");
       if (names_commands) help = "with " + RefinedCommands(option, false) + ": " + help;
       std::string line =
           head + std::string(kHelpColumn - std::min(head.size(), kHelpColumn - 1), ' ');

@@ -28,6 +28,7 @@ enum class ShellCommand {
   kToday,
   kFind,
   kSections,
+  kFavourites,
 };
 
 // Which texts --short and --long leave to --random, --today and --find.
@@ -54,7 +55,8 @@ struct CommandLine {
   int section = 0;                    // --section 1..10; 0 for the whole collection
   std::optional<std::uint64_t> seed;  // --seed; none means a seed from the clock
   std::string find_text;              // --find, UTF-8 as given
-  bool full = false;                  // --full: --find prints each matching text whole
+  bool full = false;                  // --full: --find and --favourites print each text whole
+  bool favourites = false;            // --favourites: only the marked entries
   LengthFilter filter = LengthFilter::kAny;
   std::uint32_t length = kDefaultShortLength;  // --length: the longest short text
   std::vector<std::string> files;  // --file, in order: the user's texts replace the collection
@@ -80,6 +82,8 @@ struct ShellOption {
   Problem (*read)(CommandLine& result, std::string_view name, std::string_view value) = nullptr;
   std::string_view short_name = {};  // another name, such as "-h"
   bool repeats = false;              // it may be given more than once
+  // A refining option that is a command of its own when no command is given.
+  ShellCommand alone = ShellCommand::kNone;
 };
 
 // Every shell option, in the order --help lists them.
@@ -108,14 +112,6 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data, std
 // QUILLORY_NOW (seconds since 1970, for tests). A closed pipe ends the program quietly by
 // SIGPIPE, as it does cat or grep; another write failure is reported and gives status 2.
 int RunShellCommand(const CommandLine& command_line, const CorpusData& data);
-
-// The lines of the decoded entry as shown on the page, for the shell: UTF-8, the entry's own
-// indentation, no trailing spaces, no empty lines before the first or after the last text,
-// each line ending with LF.
-std::string EntryText(const CorpusState& corpus);
-// The number of characters of EntryText, each line end counting as one, as fortune counts a
-// cookie's length for its short and long texts.
-std::size_t EntryLength(const CorpusState& corpus);
 
 // An index 0..count - 1 (count >= 1) chosen by `seed`: the same seed gives the same index on
 // every machine.

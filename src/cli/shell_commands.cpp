@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "cli/command_line.h"
@@ -16,6 +18,8 @@
 #include "commands/key_table.h"
 #include "corpus/search.h"
 #include "help/key_help.h"
+#include "marks/marks.h"
+#include "platform/data_folder.h"
 #include "platform/posix_files.h"
 #include "quillory_version.h"
 #include "text/cp437.h"
@@ -34,23 +38,6 @@ std::string_view TrimRight(std::string_view line, std::string_view blanks = " ")
     line.remove_suffix(1);
   }
   return line;
-}
-
-// Lines first..last of the decoded entry hold its text: the empty lines around it are left
-// out.
-struct TextLines {
-  int first;
-  int last;
-};
-
-TextLines EntryTextLines(const CorpusState& corpus) {
-  auto blank = [&](int i) {
-    return TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).empty();
-  };
-  TextLines lines{1, corpus.LineCount};
-  while (lines.first <= lines.last && blank(lines.first)) ++lines.first;
-  while (lines.last >= lines.first && blank(lines.last)) --lines.last;
-  return lines;
 }
 
 // The reader's keys, from the key table, under their heading.
@@ -79,9 +66,9 @@ std::string HelpText(const CorpusState& corpus) {
          "\n" +
          ReaderKeysText() +
          "\n"
-         "Exit status: 0 done, 1 --find matched nothing or a length left nothing,\n"
-         "2 a usage error, an entry out of range, a file that cannot be read or a\n"
-         "write error.\n"
+         "Exit status: 0 done, 1 --find matched nothing, a length left nothing or\n"
+         "there are no marked entries, 2 a usage error, an entry out of range, a\n"
+         "file that cannot be read or a write error.\n"
          "The full manual: man quillory\n"
          "Report bugs to: " QUILLORY_BUG_ADDRESS "\n";
 }
@@ -215,8 +202,43 @@ std::uint64_t RandomSeed(const CommandLine& command_line,
   return command_line.seed.value_or(clock_seed);
 }
 
+// The entries marked in the reader, in order, found by their texts' keys (a text no longer
+// in the collection is left out); or why the marks file cannot be read. The shell only reads
+// it: a damaged file is the reader's to move aside.
+struct MarkedEntries {
+  std::vector<std::uint32_t> entries;
+  std::string error;
+};
+
+MarkedEntries ReadMarkedEntries(const CorpusData& data) {
+  const std::filesystem::path where = DefaultDataFolder();
+  PosixDataFolder folder(where);
+  const FolderRead read = folder.Read(kMarksFileName);
+  const std::string path = (where / kMarksFileName).string();
+  MarkedEntries result;
+  if (read.error == ENOENT) return result;
+  if (read.error != 0) {
+    result.error = "cannot read " + path + ": " + std::strerror(read.error);
+    return result;
+  }
+  const std::optional<Marks> marks = ParseMarks(read.bytes);
+  if (!marks) {
+    result.error = "the marks file " + path + " is damaged (the reader moves it aside)";
+    return result;
+  }
+  KeyIndex index(data);
+  for (const Mark& mark : marks->marked) {
+    if (const auto entry = index.Find(mark.key, mark.entry)) result.entries.push_back(*entry);
+  }
+  std::sort(result.entries.begin(), result.entries.end());
+  result.entries.erase(std::unique(result.entries.begin(), result.entries.end()),
+                       result.entries.end());
+  return result;
+}
+
 int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
-                 std::chrono::system_clock::time_point now, std::string& out, std::string& err) {
+                 std::chrono::system_clock::time_point now, std::string& out, std::string& err,
+                 const std::vector<std::uint32_t>* marked = nullptr) {
   const ShellCommand command = command_line.command;
   if (command == ShellCommand::kEntry) {
     if (command_line.entry < 1 || command_line.entry > texts.Count()) {
@@ -227,16 +249,28 @@ int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
     return kExitSuccess;
   }
 
-  // Without a length filter every text of the range is a candidate, and none is decoded
-  // to find out.
-  const bool filtered = command_line.filter != LengthFilter::kAny;
+  // Without a length filter or the marks every text of the range is a candidate, and none
+  // is decoded to find out.
+  const bool filtered = command_line.filter != LengthFilter::kAny || marked != nullptr;
   std::vector<std::uint32_t> candidates;
-  if (filtered) {
-    candidates = FilteredTexts(command_line, texts);
+  if (marked != nullptr) {
+    for (const std::uint32_t n : *marked) {
+      if (n >= texts.First() && n <= texts.Last()) candidates.push_back(n);
+    }
     if (candidates.empty()) {
-      err += NothingLeftMessage(command_line);
+      err += "quillory: no marked entries";
+      if (command_line.section != 0) err += " in section " + std::to_string(command_line.section);
+      err += "\n";
       return kExitNoMatch;
     }
+    std::erase_if(candidates,
+                  [&](std::uint32_t n) { return !PassesFilter(command_line, texts.Length(n)); });
+  } else if (filtered) {
+    candidates = FilteredTexts(command_line, texts);
+  }
+  if (filtered && candidates.empty()) {
+    err += NothingLeftMessage(command_line);
+    return kExitNoMatch;
   }
   const std::size_t count = filtered ? candidates.size() : texts.Count();
   auto candidate = [&](std::size_t i) {
@@ -252,6 +286,17 @@ int RunOverTexts(const CommandLine& command_line, ShellTexts& texts,
       out += texts.Text(candidate(DayPick(day, count)));
       return kExitSuccess;
     }
+    case ShellCommand::kFavourites:
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string text = texts.Text(candidate(i));
+        if (command_line.full) {
+          if (i > 0) out += "%\n";
+          out += text;
+        } else {
+          out += std::to_string(candidate(i)) + ": " + text.substr(0, text.find('\n')) + '\n';
+        }
+      }
+      return kExitSuccess;
     case ShellCommand::kFind: {
       bool any = false;
       texts.Find(command_line.find_text, [&](std::uint32_t n, const std::string& line) {
@@ -467,25 +512,6 @@ int RunOverCookies(const CommandLine& command_line, std::chrono::system_clock::t
 
 }  // namespace
 
-std::string EntryText(const CorpusState& corpus) {
-  const TextLines lines = EntryTextLines(corpus);
-  std::string out;
-  for (int i = lines.first; i <= lines.last; ++i) {
-    out += Cp437ToUtf8(TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()));
-    out += '\n';
-  }
-  return out;
-}
-
-std::size_t EntryLength(const CorpusState& corpus) {
-  const TextLines lines = EntryTextLines(corpus);
-  std::size_t length = 0;
-  for (int i = lines.first; i <= lines.last; ++i) {
-    length += TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).size() + 1;
-  }
-  return length;
-}
-
 std::size_t PickIndex(std::uint64_t seed, std::size_t count) {
   std::mt19937_64 engine(seed);
   return Draw(engine, count);
@@ -541,6 +567,7 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data,
     case ShellCommand::kRandom:
     case ShellCommand::kToday:
     case ShellCommand::kFind:
+    case ShellCommand::kFavourites:
       break;
   }
 
@@ -551,6 +578,14 @@ int RunShellCommand(const CommandLine& command_line, const CorpusData& data,
       command_line.section == 0 ? corpus.TotalEntries : SectionLastEntry(corpus, first);
   // --entry takes no --section, so its range is the whole collection.
   ShellTexts texts(corpus, first, last);
+  if (command_line.favourites || command_line.command == ShellCommand::kFavourites) {
+    const MarkedEntries marked = ReadMarkedEntries(data);
+    if (!marked.error.empty()) {
+      err += "quillory: " + marked.error + "\n";
+      return kExitTrouble;
+    }
+    return RunOverTexts(command_line, texts, now, out, err, &marked.entries);
+  }
   return RunOverTexts(command_line, texts, now, out, err);
 }
 

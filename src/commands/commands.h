@@ -22,6 +22,7 @@ struct CommandContext : ViewerContext {
   MessageLineState message;
   SearchState search;
   OutputState output;
+  MarksState marks;
 };
 
 // Runs the command of `key` from the reader's key table (commands/key_table.h), letters
@@ -81,6 +82,33 @@ void PrintEntry(CommandContext& program);
 // The T command: asks for a file name, then creates the file or appends to an existing one
 // after asking, and writes the output block; failures are reported on row 25.
 void SendToFile(CommandContext& program);
+
+// Shows `message` centred on row 25 in white on black for a moment, then the status bar.
+void ShowBriefMessage(CommandContext& program, std::string_view message);
+
+// --- Marks ---
+// Reads the marks file and finds the marked entries and the last one in the collection;
+// a trouble with the file is kept in start_message.
+void LoadReaderMarks(CommandContext& program);
+// After start-up's menu: start_message, if any, until Esc.
+void ShowMarksStartMessage(CommandContext& program);
+// Whether entry `entry` is marked.
+bool EntryMarked(const CommandContext& program, std::uint16_t entry);
+// Makes `change` and merges it into the marks file; when the file cannot take it, the change
+// is kept for the session and the reader told so once.
+void ChangeMarks(CommandContext& program, const MarksChange& change);
+// The * and S commands: marks the entry on screen, or unmarks it.
+void ToggleMark(CommandContext& program);
+// The L command: the window listing the marked entries.
+void ShowMarksList(CommandContext& program);
+// The B command: back to the entry on screen when the reader last quit.
+void GoBackCommand(CommandContext& program);
+// Notes the entry on screen as the last one, at quit.
+void SaveLastEntry(CommandContext& program);
+
+// --- Copy ---
+// The C command: the entry's text to the terminal's clipboard.
+void CopyEntry(CommandContext& program);
 
 // --- Information box ---
 // The I command: the information box until any key.

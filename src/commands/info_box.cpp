@@ -17,7 +17,7 @@ constexpr std::string_view kInfoTitle =
     "Quillory " QUILLORY_VERSION " - quotations, aphorisms and definitions";
 constexpr std::string_view kInfoSource = "Debian's fortune files; sections 3, 5, 7 and 9 our own";
 constexpr std::string_view kInfoKeysHeading = "Keys (any key closes this box):";
-constexpr std::array<int, kInfoKeyLines> kInfoKeyRows = {13, 14, 15, 16};
+constexpr std::array<int, kInfoKeyLines> kInfoKeyRows = {13, 14, 15, 16, 17};
 
 constexpr int kBoxLeft = 10;
 constexpr int kBoxTop = 6;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/cp437.h"
+
 namespace quillory {
 
 namespace {
@@ -270,6 +272,53 @@ std::uint16_t SectionLastEntry(const CorpusState& corpus, std::uint16_t entry) {
     }
   }
   return corpus.TotalEntries;
+}
+
+namespace {
+
+std::string_view TrimRight(std::string_view line, std::string_view blanks = " ") {
+  while (!line.empty() && blanks.find(line.back()) != std::string_view::npos) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// Lines first..last of the decoded entry hold its text: the empty lines around it are left
+// out.
+struct TextLines {
+  int first;
+  int last;
+};
+
+TextLines EntryTextLines(const CorpusState& corpus) {
+  auto blank = [&](int i) {
+    return TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).empty();
+  };
+  TextLines lines{1, corpus.LineCount};
+  while (lines.first <= lines.last && blank(lines.first)) ++lines.first;
+  while (lines.last >= lines.first && blank(lines.last)) --lines.last;
+  return lines;
+}
+
+}  // namespace
+
+std::string EntryText(const CorpusState& corpus) {
+  const TextLines lines = EntryTextLines(corpus);
+  std::string out;
+  for (int i = lines.first; i <= lines.last; ++i) {
+    out += Cp437ToUtf8(TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()));
+    out += '\n';
+  }
+  return out;
+}
+
+std::size_t EntryLength(const CorpusState& corpus) {
+  const TextLines lines = EntryTextLines(corpus);
+  std::size_t length = 0;
+  for (int i = lines.first; i <= lines.last; ++i) {
+    length += TrimRight(corpus.EntryLines[static_cast<std::size_t>(i)].view()).size() + 1;
+  }
+  return length;
 }
 
 }  // namespace quillory

@@ -130,4 +130,12 @@ int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry);
 std::uint16_t SectionFirstEntry(const CorpusState& corpus, std::uint16_t entry);
 std::uint16_t SectionLastEntry(const CorpusState& corpus, std::uint16_t entry);
 
+// The lines of the decoded entry as shown on the page, for the shell and the clipboard: UTF-8, the
+// entry's own indentation, no trailing spaces, no empty lines before the first or after the last
+// text, each line ending with LF.
+std::string EntryText(const CorpusState& corpus);
+// The number of characters of EntryText, each line end counting as one, as fortune counts a
+// cookie's length for its short and long texts.
+std::size_t EntryLength(const CorpusState& corpus);
+
 }  // namespace quillory

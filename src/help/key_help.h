@@ -29,7 +29,7 @@ enum class KeyPlace {
   kSearch,       // while a search runs
 };
 
-inline constexpr int kInfoKeyLines = 4;
+inline constexpr int kInfoKeyLines = 5;
 inline constexpr std::size_t kMaxRowKeys = 3;
 
 // One key, or a few that do the same, as one row: where it works, its names and its help

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data_folder.h"
 #include "platform/screen.h"
 
 namespace quillory {
@@ -70,6 +71,11 @@ class Platform {
   // Removes the file `name` that CreateNew made, only while it is still that file
   // (`created`, as IdentifyFile told it): a file that was there before is never removed.
   virtual bool RemoveCreated(std::string_view name, FileIdentity created) = 0;
+
+  // The reader's own data folder (its marks file).
+  virtual DataFolder& data_folder() = 0;
+  // Asks the terminal to put `utf8` on the clipboard; a terminal that cannot ignores it.
+  virtual void CopyToClipboard(std::string_view utf8) = 0;
 
   // True when the printer can take a job now.
   virtual bool PrinterReady() = 0;

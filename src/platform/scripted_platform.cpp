@@ -27,7 +27,28 @@ std::filesystem::path MakeTemporaryFolder() {
 }  // namespace
 
 ScriptedPlatform::ScriptedPlatform(DisplayKind kind, std::vector<std::string> arguments)
-    : kind_(kind), arguments_(std::move(arguments)), files_(MakeTemporaryFolder()) {}
+    : ScriptedPlatform(kind, std::move(arguments), MakeTemporaryFolder()) {}
+
+ScriptedPlatform::ScriptedPlatform(DisplayKind kind, std::vector<std::string> arguments,
+                                   const std::filesystem::path& folder)
+    : data(folder / "data"), kind_(kind), arguments_(std::move(arguments)), files_(folder) {}
+
+FolderRead ScriptedDataFolder::Read(std::string_view name) {
+  if (read_error != 0) return FolderRead{read_error, {}};
+  return real_->Read(name);
+}
+
+int ScriptedDataFolder::Replace(std::string_view name, std::string_view bytes) {
+  if (replace_error != 0) return replace_error;
+  const int error = real_->Replace(name, bytes);
+  if (error == 0) ++replaces;
+  return error;
+}
+
+MovedAside ScriptedDataFolder::MoveAside(std::string_view name) {
+  if (move_aside_error != 0) return MovedAside{move_aside_error, {}};
+  return real_->MoveAside(name);
+}
 
 ScriptedPlatform::~ScriptedPlatform() {
   std::error_code ignored;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,34 @@
 namespace quillory {
 
 struct ScriptEnded {};
+
+// The data folder inside the scripted platform's temporary folder, whose calls a test can
+// make fail: a call whose error is set returns it and does nothing.
+class ScriptedDataFolder : public DataFolder {
+ public:
+  explicit ScriptedDataFolder(std::filesystem::path folder)
+      : real_(std::make_unique<PosixDataFolder>(std::move(folder))) {}
+  // The folder at `folder` from now on, such as another platform's, as a second reader
+  // or the next run of the program would see it.
+  void MoveTo(std::filesystem::path folder) {
+    real_ = std::make_unique<PosixDataFolder>(std::move(folder));
+  }
+  int read_error = 0;
+  int replace_error = 0;
+  int move_aside_error = 0;
+  int lock_error = 0;
+  int replaces = 0;  // successful replaces so far
+
+  std::string Where() const override { return real_->Where(); }
+  FolderRead Read(std::string_view name) override;
+  int Replace(std::string_view name, std::string_view bytes) override;
+  MovedAside MoveAside(std::string_view name) override;
+  int Lock() override { return lock_error != 0 ? lock_error : real_->Lock(); }
+  void Unlock() override { real_->Unlock(); }
+
+ private:
+  std::unique_ptr<PosixDataFolder> real_;
+};
 
 struct PrintedJob {
   std::string title;
@@ -68,6 +97,11 @@ class ScriptedPlatform : public Platform {
   // write buffered data does (on NFS, say).
   bool close_fails = false;
 
+  // --- Data folder and clipboard ---
+  // The data folder, "data" inside the temporary folder; and the texts copied.
+  ScriptedDataFolder data;
+  std::vector<std::string> clipboard;
+
   // --- Printer ---
   bool printer_ready = true;
   PrintOutcome print_outcome = PrintOutcome::kPrinted;  // what PrintJob gives
@@ -93,11 +127,15 @@ class ScriptedPlatform : public Platform {
   bool RemoveCreated(std::string_view name, FileIdentity created) override {
     return files_.RemoveCreated(name, created);
   }
+  DataFolder& data_folder() override { return data; }
+  void CopyToClipboard(std::string_view utf8) override { clipboard.emplace_back(utf8); }
   bool PrinterReady() override { return printer_ready; }
   // Notes the job in `jobs` unless the outcome is kRefused.
   PrintOutcome PrintJob(std::string_view title, std::string_view bytes) override;
 
  private:
+  ScriptedPlatform(DisplayKind kind, std::vector<std::string> arguments,
+                   const std::filesystem::path& folder);
   DisplayKind kind_;
   std::vector<std::string> arguments_;
   Screen screen_;

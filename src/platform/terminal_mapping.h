@@ -94,6 +94,12 @@ constexpr bool QuitsAtTooSmallNotice(std::uint8_t code) {
   return code == 'q' || code == 'Q' || code == keys::kEsc;
 }
 
+// `bytes` in base64 (RFC 4648, with "=" padding).
+std::string Base64(std::string_view bytes);
+// The OSC 52 sequence that asks a terminal to put `utf8` on the clipboard: ESC ] 52 ; c ;
+// the text in base64, BEL.
+std::string Osc52Sequence(std::string_view utf8);
+
 // The VT100 line-drawing letter (as ACS_HLINE is 'q') standing in for a code page 437 code,
 // or 0 when there is none and a plain ASCII stand-in has to do.
 char AcsLetter(std::uint8_t code);

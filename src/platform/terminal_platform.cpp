@@ -153,6 +153,7 @@ struct TerminalPlatform::Impl {
   std::string name;  // the program's file name, for messages on standard error
   std::vector<std::string> arguments;
   PosixFiles files;
+  PosixDataFolder data{DefaultDataFolder()};
   CupsPrinter printer;  // loads libcups when first used
   Screen screen;
   int input_fd = STDIN_FILENO;
@@ -710,6 +711,24 @@ bool TerminalPlatform::CloseFile(FileHandle file) {
 }
 bool TerminalPlatform::RemoveCreated(std::string_view name, FileIdentity created) {
   return impl_->files.RemoveCreated(name, created);
+}
+
+DataFolder& TerminalPlatform::data_folder() {
+  return impl_->data;
+}
+
+void TerminalPlatform::CopyToClipboard(std::string_view utf8) {
+  // After the screen is out, so that the sequence never splits one of curses' own.
+  impl_->Render();
+  if (impl_->output != nullptr) std::fflush(impl_->output);
+  const std::string sequence = Osc52Sequence(utf8);
+  std::string_view bytes = sequence;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(impl_->output_fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;  // a terminal that takes nothing loses only the copy
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 bool TerminalPlatform::PrinterReady() {

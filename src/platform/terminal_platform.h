@@ -37,6 +37,8 @@ class TerminalPlatform : public Platform {
   bool WriteFile(FileHandle file, std::string_view bytes) override;
   bool CloseFile(FileHandle file) override;
   bool RemoveCreated(std::string_view name, FileIdentity created) override;
+  DataFolder& data_folder() override;
+  void CopyToClipboard(std::string_view utf8) override;
   bool PrinterReady() override;
   PrintOutcome PrintJob(std::string_view title, std::string_view bytes) override;
 

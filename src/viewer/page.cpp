@@ -67,6 +67,13 @@ void ShowStatusLines(ViewerContext& program) {
   const int section = SectionOfEntry(program.corpus, entry);
   const std::string title = "- " + program.corpus.SectionTitles[section].str() + " -";
   console.WriteCentred(1, 80, 23, 3, 0, title);
+  // A marked entry shows a heart one cell after its title; an unmarked one writes nothing
+  // there, for a frame's bottom edge may run along row 23.
+  if (program.entry_marked && program.entry_marked(entry)) {
+    const int after_title =
+        1 + (80 - static_cast<int>(title.size())) / 2 + static_cast<int>(title.size()) + 1;
+    console.PutText(after_title, 23, MakeAttr(program.viewer.SchemeAccent, 0), kMarkGlyph);
+  }
 }
 
 void ShowEntryPage(ViewerContext& program) {

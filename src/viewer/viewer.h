@@ -62,7 +62,12 @@ struct ViewerContext {
   MenuState menu;
   // The reader's key rows, for the help window; the layer above holds the table.
   std::span<const KeyRow> reader_keys;
+  // Whether an entry is marked, for the heart beside its title; none: no marks.
+  std::function<bool(std::uint16_t entry)> entry_marked;
 };
+
+// The mark shown beside the title of a marked entry: code 3, a heart.
+inline constexpr std::string_view kMarkGlyph = "\x03";
 
 // Runs a key the command loop read; false when it ends the loop.
 using KeyDispatch = std::function<bool(KeyCode key)>;
@@ -82,7 +87,8 @@ void ShutDown(ViewerContext& program);
 void GoToEntry(ViewerContext& program, std::uint16_t entry);
 // Rows 2..24: the entry in EntryLines centred (and framed unless NoFrame); then the bars.
 void ShowEntryPage(ViewerContext& program);
-// Row 1 top bar, row 23 section title, row 25 status bar.
+// Row 1 top bar, row 23 section title (and a heart after it for a marked entry), row 25
+// status bar.
 void ShowStatusLines(ViewerContext& program);
 // Decimal digits of `value` (with "-" when negative), padded on the left with spaces to
 // at least `width` characters; never cut.

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <span>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marks/marks.h"
 #include "quillory_version.h"
 #include "support/fixture_corpus.h"
 
@@ -181,7 +184,23 @@ TEST(ShellCommandTest, PrintsAndFailsAsDocumented) {
        "",
        Usage("option '--section' needs '--random', '--today' or '--find'"),
        2},
-      {{"--full"}, "", Usage("option '--full' needs '--find'"), 2},
+      {{"--full"}, "", Usage("option '--full' needs '--find' or '--favourites'"), 2},
+      {{"--favourites", "--file", "x"},
+       "",
+       Usage("option '--file' does not go with '--favourites'"),
+       2},
+      {{"--random", "--favourites", "--file", "x"},
+       "",
+       Usage("option '--favourites' does not go with '--file'"),
+       2},
+      {{"--find", "x", "--favourites"},
+       "",
+       Usage("option '--favourites' does not go with '--find'"),
+       2},
+      {{"--favourites", "--seed", "1"},
+       "",
+       Usage("option '--seed' does not go with '--favourites'"),
+       2},
       {{"--random", "--full"}, "", Usage("option '--full' does not go with '--random'"), 2},
       {{"--entry", "1", "--short"}, "", Usage("option '--short' does not go with '--entry'"), 2},
       {{"--find", "a", "--short", "--long"},
@@ -450,10 +469,86 @@ TEST(ShellCommandTest, HelpListsEachOptionRowOnALineOfItsOwn) {
     const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
     const std::string_view first_word = option.help.substr(0, option.help.find(' '));
     EXPECT_NE(line.find(first_word), std::string::npos) << line;
-    if (option.command == ShellCommand::kNone && !option.help.starts_with("with ")) {
+    const bool refines_only =
+        option.command == ShellCommand::kNone && option.alone == ShellCommand::kNone;
+    if (refines_only && !option.help.starts_with("with ")) {
       EXPECT_NE(line.find(" with --"), std::string::npos) << line;
     }
   }
+}
+
+// The reader's marks file in a folder of its own, as XDG_DATA_HOME places it, for the
+// duration of a test.
+class MarksHome {
+ public:
+  explicit MarksHome(const std::string& marks) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "favourites-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    std::filesystem::create_directories(root_ / "quillory");
+    if (!marks.empty()) std::ofstream(root_ / "quillory" / "marks") << marks;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    saved_ = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
+  }
+  ~MarksHome() {
+    saved_ ? ::setenv("XDG_DATA_HOME", saved_->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(root_);
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::optional<std::string> saved_;
+};
+
+TEST(ShellCommandTest, FavouritesPrintAndPickTheMarkedEntries) {
+  // Entries 4 and 1 marked, 4 under the number 9 it had in another edition, and a text the
+  // collection no longer holds.
+  const FixtureCorpus collection = Collection();
+  CorpusState corpus = collection.State();
+  Marks marks;
+  LoadEntry(corpus, 4);
+  marks.marked.push_back(MarkOfEntry(corpus, 9));
+  LoadEntry(corpus, 1);
+  marks.marked.push_back(MarkOfEntry(corpus, 1));
+  marks.marked.push_back(Mark{0x1234, 2, "a text gone"});
+  const MarksHome home(FormatMarks(marks));
+  const std::string entry1 = "  First line, indented\nSecond line: love and LOVE\nlove again\n";
+  ExpectShellCases(
+      collection.data(),
+      std::vector<ShellCase>{
+          {{"--favourites"}, "1:   First line, indented\n4: LOVE in capitals\n", "", 0},
+          {{"--favourites", "--full"}, entry1 + "%\nLOVE in capitals\n", "", 0},
+          {{"--today", "--favourites", "--section", "4"}, "LOVE in capitals\n", "", 0},
+          {{"--random", "--favourites", "--section", "2"},
+           "",
+           "quillory: no marked entries in section 2\n",
+           1},
+          {{"--random", "--favourites", "--long", "--length", "20"}, entry1, "", 0},
+      });
+  // --random and --today pick among the marked entries only, both of them in time.
+  std::set<std::string> picked;
+  for (int seed = 0; seed < 40; ++seed) {
+    const std::string seed_text = std::to_string(seed);
+    picked.insert(
+        RunShell(collection.data(), {"--random", "--favourites", "--seed", seed_text}).out);
+  }
+  EXPECT_EQ(picked, (std::set<std::string>{entry1, "LOVE in capitals\n"}));
+}
+
+TEST(ShellCommandTest, FavouritesWithoutMarksOrWithADamagedFile) {
+  const FixtureCorpus collection = Collection();
+  {
+    const MarksHome none("");
+    ExpectShellCases(collection.data(),
+                     std::vector<ShellCase>{
+                         {{"--favourites"}, "", "quillory: no marked entries\n", 1},
+                         {{"--today", "--favourites"}, "", "quillory: no marked entries\n", 1}});
+  }
+  const MarksHome damaged("not marks\n");
+  const Outcome outcome = RunShell(collection.data(), {"--favourites"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("is damaged (the reader moves it aside)"), std::string::npos)
+      << outcome.err;
 }
 
 TEST(ShellCommandTest, RandomPicksEveryEntryOfItsRangeAndRepeatsForASeed) {

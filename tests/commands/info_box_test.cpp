@@ -85,7 +85,7 @@ TEST_P(InfoBoxTest, ShowsTheBoxThenRestoresTheScreen) {
       BoxRow(33, "M menu, G go to, F find, R repeat"),
       // The key lines follow one another, with no empty row before the last.
       BoxRow(33, "P print, T to file, Q quit"),
-      BoxRow(12, ""),
+      BoxRow(33, "*/S mark, L list, B back, C copy"),
       BoxRow(12, ""),
       " └" + Line(57) + "┘ ",
   };

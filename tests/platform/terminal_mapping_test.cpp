@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillory {
 namespace {
@@ -254,6 +256,24 @@ TEST(TerminalLineDrawing, SingleLineBoxCharactersHaveTheirLetters) {
                {217, 'j'}, {195, 't'}, {180, 'u'}, {194, 'w'}, {193, 'v'},
                {197, 'n'}, {205, 'q'}, {'A', 0},   {223, 0},   {' ', 0}};
   for (const auto& c : cases) EXPECT_EQ(AcsLetter(c.code), c.letter) << "code " << int{c.code};
+}
+
+TEST(Clipboard, Osc52CarriesTheTextInBase64ByteForByte) {
+  // RFC 4648's test vectors: every padding case.
+  for (const auto& [text, base64] :
+       std::vector<std::pair<std::string, std::string>>{{"", ""},
+                                                        {"f", "Zg=="},
+                                                        {"fo", "Zm8="},
+                                                        {"foo", "Zm9v"},
+                                                        {"foob", "Zm9vYg=="},
+                                                        {"fooba", "Zm9vYmE="},
+                                                        {"foobar", "Zm9vYmFy"},
+                                                        {"\xff\xfe", "//4="}}) {
+    EXPECT_EQ(Base64(text), base64) << text;
+  }
+  // A short entry, as C hands it over: ESC ] 5 2 ; c ; base64 BEL.
+  EXPECT_EQ(Osc52Sequence("Caf\xc3\xa9\n"),
+            std::string("\x1b\x5d\x35\x32\x3b\x63\x3b") + "Q2Fmw6kK" + "\x07");
 }
 
 }  // namespace

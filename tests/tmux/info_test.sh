@@ -26,7 +26,7 @@ check "blank column right of the frame" " " "$(tmux_cell 70 19)"
 check "first line centred on row 8" "$title" "$(tmux_text 14 8 52)"
 check "heading at column 29, row 12" "Keys (any key closes this box):" "$(tmux_text 29 12 31)"
 check "last key line at column 33, row 16" "P print, T to file, Q quit" "$(tmux_text 33 16 26)"
-check "no empty row between the key lines: row 17 blank inside the frame" "" "$(tmux_text 12 17 57 | tr -d ' ')"
+check "no empty row between the key lines: row 17 the last" "*/S mark, L list, B back, C copy" "$(tmux_text 33 17 32)"
 check "box white on blue" "fg=97 bg=44" "$(tmux_colours 10 6)"
 check "text white on blue" "fg=97 bg=44" "$(tmux_colours 33 16)"
 
