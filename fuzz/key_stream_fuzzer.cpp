@@ -95,10 +95,14 @@ int OpenFileCount() {
   return count;
 }
 
-std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder) {
+// The files in `folder` but for those in `own`, the reader's data folder (its marks file,
+// which the marks tests check).
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder,
+                                               const std::filesystem::path& own) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
+    if (entry.path().parent_path() == own) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     files[entry.path().string()] =
         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -115,13 +119,17 @@ class FreshPage {
     StartViewer(program_);
   }
 
-  // Decodes and draws `entry` as a freshly started program would (nothing else ever draws
-  // here, so the drawing of the last entry asked for still stands).
-  void Draw(std::uint16_t entry, bool no_frame) {
-    if (drawn_ && entry == program_.viewer.CurrentEntry && no_frame == program_.viewer.NoFrame) {
+  // Decodes and draws `entry` as a freshly started program would, with the heart of a
+  // marked entry when `marked` (nothing else ever draws here, so the drawing of the last
+  // entry asked for still stands).
+  void Draw(std::uint16_t entry, bool no_frame, bool marked) {
+    if (drawn_ && entry == program_.viewer.CurrentEntry && no_frame == program_.viewer.NoFrame &&
+        marked == marked_) {
       return;
     }
     drawn_ = true;
+    marked_ = marked;
+    program_.entry_marked = [marked](std::uint16_t) { return marked; };
     program_.viewer.NoFrame = no_frame;
     program_.viewer.CurrentEntry = entry;
     LoadEntry(program_.corpus, entry);
@@ -135,6 +143,7 @@ class FreshPage {
   ScriptedPlatform platform_;
   Program program_;
   bool drawn_ = false;
+  bool marked_ = false;
 };
 
 class Checker {
@@ -146,7 +155,7 @@ class Checker {
         fresh_(fresh),
         batches_(std::move(batches)),
         open_files_(OpenFileCount()),
-        files_(FolderFiles(platform.folder())) {
+        files_(FolderFiles(platform.folder(), platform.data.Where())) {
     QueueNextBatch();
     platform_.on_read_key = [this](const Screen& screen) { OnReadKey(screen); };
     platform_.on_key_waiting = [this](ScriptedPlatform&, int) { CheckWindows(); };
@@ -197,7 +206,7 @@ class Checker {
     const std::uint16_t entry = program_.viewer.CurrentEntry;
     if (entry < 1 || entry > fresh_.total()) Fail("current entry out of range", screen);
 
-    fresh_.Draw(entry, program_.viewer.NoFrame);
+    fresh_.Draw(entry, program_.viewer.NoFrame, EntryMarked(program_, entry));
     CheckScreen(screen);
     const bool in_command_loop =
         program_.console.windows.WindowCount == 0 && SameRow(screen, fresh_.screen(), 25);
@@ -266,7 +275,8 @@ class Checker {
     if (OpenFileCount() != open_files_) Fail("a file is left open", screen);
 
     const std::string block = ExpectedBlock(decoded);
-    std::map<std::string, std::string> now = FolderFiles(platform_.folder());
+    std::map<std::string, std::string> now =
+        FolderFiles(platform_.folder(), platform_.data.Where());
     for (const auto& [name, before] : files_) {
       if (!now.contains(name)) Fail("a file disappeared", screen);
     }
