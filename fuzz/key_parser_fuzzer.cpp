@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,19 +59,13 @@ void Pause(KeyParser& parser, const Chunk& chunk) {
 }
 
 struct Outcome {
-  std::vector<std::uint8_t> codes;
+  std::vector<KeyCode> keys;
   int repaints = 0;
 };
 
-// Takes every code that is ready; a batch never ends between the halves of an extended key.
+// Takes every key that is ready.
 void TakeAll(KeyParser& parser, Outcome& outcome) {
-  bool extended = false;
-  while (parser.HasCode()) {
-    const std::uint8_t code = parser.TakeCode();
-    extended = !extended && code == keys::kExtendedPrefix;
-    outcome.codes.push_back(code);
-  }
-  if (extended) Fail("an extended key split across batches");
+  while (parser.HasKey()) outcome.keys.push_back(parser.TakeKey());
   if (parser.TakeRepaint()) ++outcome.repaints;
 }
 
@@ -169,15 +164,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += length;
     const std::uint8_t code = data[at] == 0 ? 1 : data[at];
     ++at;
-    if (kind == 1) sequence.codes = KeyCodes{1, {code, 0}};
-    if (kind >= 2) sequence.codes = KeyCodes{2, {keys::kExtendedPrefix, code}};
+    if (kind == 1) sequence.key = CharKey(code);
+    if (kind >= 2) sequence.key = ScanKey(code);
     table.push_back(sequence);
   }
   std::set<std::uint8_t> scan_codes;
   std::set<std::uint8_t> own_characters;
   for (const KeySequence& sequence : table) {
-    if (sequence.codes.count == 2) scan_codes.insert(sequence.codes.codes[1]);
-    if (sequence.codes.count == 1) own_characters.insert(sequence.codes.codes[0]);
+    if (!sequence.key) continue;
+    (sequence.key->extended ? scan_codes : own_characters).insert(sequence.key->code);
   }
 
   std::vector<Chunk> chunks;
@@ -199,34 +194,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Outcome outcome = ReadInChunks(table, utf8, chunks);
-  for (std::size_t i = 0; i < outcome.codes.size(); ++i) {
-    const std::uint8_t code = outcome.codes[i];
+  for (const KeyCode key : outcome.keys) {
+    const std::uint8_t code = key.code;
     // Under UTF-8 the codes of LF, Ctrl-L and DEL also stand for the glyphs ◙ ♀ ⌂ typed.
     const bool control_code = code == 10 || code == 12 || code == 127;
-    if (code == keys::kExtendedPrefix) {
-      if (!scan_codes.contains(outcome.codes[++i])) Fail("a scan code no sequence gives");
+    if (key.extended) {
+      if (!scan_codes.contains(code)) Fail("a scan code no sequence gives");
+    } else if (code == 0) {
+      Fail("a character key of code 0, which a PC reads as an extended key's first half");
     } else if (control_code && !utf8 && !own_characters.contains(code)) {
       Fail("a character key the parser never gives");
     }
   }
 
   const Outcome by_byte = ReadByteByByte(table, utf8, chunks);
-  if (by_byte.codes != outcome.codes || (by_byte.repaints > 0) != (outcome.repaints > 0)) {
+  if (by_byte.keys != outcome.keys || (by_byte.repaints > 0) != (outcome.repaints > 0)) {
     Fail("the codes depend on how the bytes were split into reads");
   }
 
   if (!any_escape && (all_ascii || !utf8)) {
-    std::vector<std::uint8_t> expected;
+    std::vector<KeyCode> expected;
     int repaints = 0;
     for (const Chunk& chunk : chunks) {
       for (const char c : chunk.bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (byte == 12) ++repaints;
-        const KeyCodes key = byte == 12 ? KeyCodes{} : CharacterKey(byte);
-        expected.insert(expected.end(), key.codes, key.codes + key.count);
+        const std::optional<KeyCode> key = byte == 12 ? std::nullopt : CharacterKey(byte);
+        if (key) expected.push_back(*key);
       }
     }
-    if (outcome.codes != expected) Fail("plain bytes did not give their character keys");
+    if (outcome.keys != expected) Fail("plain bytes did not give their character keys");
     if ((repaints > 0) != (outcome.repaints > 0)) Fail("a Ctrl-L lost or invented");
   }
 
@@ -250,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome strings = ReadInChunks(table, utf8, with_strings);
     const Outcome strings_by_byte = ReadByteByByte(table, utf8, with_strings);
     for (const Outcome* o : {&strings, &strings_by_byte}) {
-      if (o->codes != outcome.codes || (o->repaints > 0) != (outcome.repaints > 0)) {
+      if (o->keys != outcome.keys || (o->repaints > 0) != (outcome.repaints > 0)) {
         Fail("a terminal string gave keys or changed the keys after it");
       }
     }
@@ -269,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pieces.push_back({string.substr(from) + "q", false});
     const Outcome split = ReadInChunks(table, utf8, pieces);
-    if (split.codes != std::vector<std::uint8_t>{'q'} || split.repaints > 0) {
+    if (split.keys != std::vector<KeyCode>{CharKey('q')} || split.repaints > 0) {
       Fail("a terminal string cut by the escape delay gave keys");
     }
   }

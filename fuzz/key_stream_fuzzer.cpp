@@ -166,8 +166,7 @@ class Checker {
   void CheckEnd(int code) {
     const Screen& screen = platform_.screen();
     if (code != 0) Fail("ended with a code other than 0", screen);
-    if (!last_read_in_command_loop_ || last_key_extended_half_ ||
-        (last_key_ != 'Q' && last_key_ != 'q')) {
+    if (!last_read_in_command_loop_ || !(last_key_.IsChar('Q') || last_key_.IsChar('q'))) {
       Fail("ended other than through Q in the command loop", screen);
     }
     if (OpenFileCount() != open_files_) Fail("a file is still open after the end", screen);
@@ -180,10 +179,10 @@ class Checker {
       for (std::size_t i = 0; i < batch.size(); ++i) {
         if (batch[i] != keys::kExtendedPrefix) {
           platform_.Key(batch[i]);
-          keys_.push_back(batch[i]);
+          keys_.push_back(CharKey(batch[i]));
         } else if (i + 1 < batch.size()) {  // a lone prefix at the very end is dropped
           platform_.Extended(batch[++i]);
-          keys_.insert(keys_.end(), {keys::kExtendedPrefix, batch[i]});
+          keys_.push_back(ScanKey(batch[i]));
         }
       }
     }
@@ -215,8 +214,6 @@ class Checker {
 
     // Which key this read delivers: the keys are consumed only here, in queue order.
     if (reads_ < keys_.size()) {
-      // A scan code is never 0, so a key after a 0 is always the second half of its pair.
-      last_key_extended_half_ = reads_ > 0 && keys_[reads_ - 1] == keys::kExtendedPrefix;
       last_key_ = keys_[reads_];
       last_read_in_command_loop_ = in_command_loop;
     }
@@ -301,10 +298,9 @@ class Checker {
   FreshPage& fresh_;
   std::vector<std::vector<std::uint8_t>> batches_;
   std::size_t next_batch_ = 0;
-  std::vector<std::uint8_t> keys_;  // every key queued so far, in order
+  std::vector<KeyCode> keys_;  // every key queued so far, in order
   std::size_t reads_ = 0;
-  std::uint8_t last_key_ = 0;
-  bool last_key_extended_half_ = false;
+  KeyCode last_key_;
   bool last_read_in_command_loop_ = false;
   const int open_files_;
   std::map<std::string, std::string> files_;

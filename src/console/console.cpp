@@ -90,9 +90,7 @@ std::array<std::uint8_t, 6> FrameChars(std::uint16_t style) {
 // --- Keyboard ---
 
 KeyCode Console::ReadKeyCode() {
-  const std::uint8_t key = platform_.ReadKey();
-  if (key != keys::kExtendedPrefix) return CharKey(key);
-  return ScanKey(platform_.ReadKey());
+  return platform_.ReadKey();
 }
 
 // --- Adapter ---

@@ -38,20 +38,21 @@ KeyParser::TerminalString KeyParser::StringBegunBy(char32_t c1) {
   return TerminalString::kNone;
 }
 
-KeyCodes CharacterKey(char32_t character) {
+std::optional<KeyCode> CharacterKey(char32_t character) {
   switch (character) {
     case 10:
     case 13:
-      return KeyCodes{1, {keys::kEnter, 0}};
+      return CharKey(keys::kEnter);
     case 8:
     case 127:
-      return KeyCodes{1, {keys::kBackspace, 0}};
+      return CharKey(keys::kBackspace);
     case 0:
-      return {};  // would read as the first half of an extended key
+      return std::nullopt;  // a PC reads it as the first half of an extended key
   }
-  if (character < 128) return KeyCodes{1, {static_cast<std::uint8_t>(character), 0}};
+  if (character < 128) return CharKey(static_cast<std::uint8_t>(character));
   const std::uint8_t code = UnicodeToCp437(character, 0);
-  return code == 0 ? KeyCodes{} : KeyCodes{1, {code, 0}};
+  if (code == 0) return std::nullopt;
+  return CharKey(code);
 }
 
 EscapeSequence::Step EscapeSequence::Take(int value, bool function_key) {
@@ -116,19 +117,19 @@ void KeyParser::Silence() {
   held_.clear();
 }
 
-std::uint8_t KeyParser::TakeCode() {
-  if (codes_.empty()) return 0;
-  const std::uint8_t code = codes_.front();
-  codes_.pop_front();
-  return code;
+KeyCode KeyParser::TakeKey() {
+  if (keys_.empty()) return KeyCode{};
+  const KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
 }
 
 bool KeyParser::TakeRepaint() {
   return std::exchange(repaint_, false);
 }
 
-void KeyParser::Deliver(const KeyCodes& codes) {
-  for (int i = 0; i < codes.count; ++i) codes_.push_back(codes.codes[i]);
+void KeyParser::Deliver(std::optional<KeyCode> key) {
+  if (key) keys_.push_back(*key);
 }
 
 void KeyParser::DeliverCharacter(char32_t character) {
@@ -172,7 +173,7 @@ std::size_t KeyParser::SettleEscape(std::string_view rest, bool timed_out) {
         sequences_.begin(), sequences_.end(), candidate,
         [](const KeySequence& s, std::string_view bytes) { return s.bytes < bytes; });
     if (it != sequences_.end() && it->bytes == candidate) {
-      Deliver(it->codes);
+      Deliver(it->key);
       return length;
     }
   }

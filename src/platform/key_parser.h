@@ -1,28 +1,24 @@
-// Turning what a terminal sends into the PC key codes the program reads, with no terminal and
-// no curses: bytes and escape-delay timeouts in, key codes out. A character key gives its code
-// page 437 code; an extended key gives 0 and its scan code; Ctrl-L asks for a repaint instead.
+// Turning what a terminal sends into the keys the program reads, with no terminal and no
+// curses: bytes and escape-delay timeouts in, keys out. A character key is its code page 437
+// code; an extended key is its scan code; Ctrl-L asks for a repaint instead.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace quillory {
 
-// The PC codes one key gives: nothing (count 0), one character code, or 0 and a scan code.
-struct KeyCodes {
-  int count = 0;
-  std::uint8_t codes[2] = {0, 0};
-  friend bool operator==(const KeyCodes&, const KeyCodes&) = default;
-};
-
-// The codes of a typed character (a Unicode code point): Enter for CR and LF, Backspace for BS
-// and DEL, its code page 437 code otherwise, and nothing for NUL or a character code page 437
+// The key of a typed character (a Unicode code point): Enter for CR and LF, Backspace for BS
+// and DEL, its code page 437 code otherwise, and none for NUL or a character code page 437
 // lacks.
-KeyCodes CharacterKey(char32_t character);
+std::optional<KeyCode> CharacterKey(char32_t character);
 
 // Follows the bytes that come right after an ESC, one at a time, to tell a control sequence
 // (ESC [ parameters intermediates final, or ESC O parameters final) from an Esc typed on its
@@ -53,11 +49,11 @@ class EscapeSequence {
   int length_ = 0;
 };
 
-// A sequence a key sends, starting with ESC, and the codes it gives (none: the key is known
-// but the program has no code for it, so its sequence is swallowed whole).
+// A sequence a key sends, starting with ESC, and the key it is (none: the key is known but the
+// program has no code for it, so its sequence is swallowed whole).
 struct KeySequence {
   std::string bytes;
-  KeyCodes codes;
+  std::optional<KeyCode> key;
 };
 
 // How long a terminal string's bytes must stop coming before it counts as over without its
@@ -65,7 +61,7 @@ struct KeySequence {
 // short enough that a string that never ends does not keep the keys after it for long.
 inline constexpr int kTerminalStringSilenceMs = 1000;
 
-// Turns the bytes read from a terminal into key codes, holding an incomplete escape
+// Turns the bytes read from a terminal into keys, holding an incomplete escape
 // sequence or UTF-8 character until more bytes or a timeout settle it. A terminal string
 // (OSC ESC ], DCS ESC P, SOS ESC X, PM ESC ^, APC ESC _, or their 8-bit forms), which a paste
 // or a terminal's answer may carry, gives no key: it is dropped up to its end (ST, that is
@@ -96,11 +92,11 @@ class KeyParser {
   // over, and what it held goes with it.
   void Silence();
 
-  // Key codes ready for the program, oldest first: whether there is one, and the oldest one,
-  // removed (0 when there is none).
-  bool HasCode() const { return !codes_.empty(); }
-  std::uint8_t TakeCode();
-  // True, once, when a Ctrl-L came since the last call; Ctrl-L gives no key code.
+  // Keys ready for the program, oldest first: whether there is one, and the oldest one,
+  // removed (an empty KeyCode when there is none).
+  bool HasKey() const { return !keys_.empty(); }
+  KeyCode TakeKey();
+  // True, once, when a Ctrl-L came since the last call; Ctrl-L gives no key.
   bool TakeRepaint();
 
  private:
@@ -121,16 +117,16 @@ class KeyParser {
   // The terminal string a C1 code begins (kNone: none); ESC and a letter is the C1 code
   // 0x40 above the letter.
   static TerminalString StringBegunBy(char32_t c1);
-  // Queues a key's codes for the program.
-  void Deliver(const KeyCodes& codes);
-  // Queues a typed character's codes, or notes a repaint for Ctrl-L.
+  // Queues a key for the program (nothing for none).
+  void Deliver(std::optional<KeyCode> key);
+  // Queues a typed character's key, or notes a repaint for Ctrl-L.
   void DeliverCharacter(char32_t character);
 
   std::vector<KeySequence> sequences_;  // sorted by bytes, one entry per byte string
   std::size_t longest_ = 0;             // the length of the longest of them
   bool utf8_;
   std::string held_;
-  std::deque<std::uint8_t> codes_;
+  std::deque<KeyCode> keys_;
   bool repaint_ = false;
   TerminalString string_ = TerminalString::kNone;
 };

@@ -1,11 +1,13 @@
-// Key codes as the program reads them: a character is its own code, an extended key
-// arrives as 0 followed by its PC scan code.
+// Keys as the program reads them, one type from the platform up: a character key with its
+// code page 437 code, or an extended key with its PC scan code.
 #pragma once
 
 #include <cstdint>
 
 namespace quillory::keys {
 
+// The byte a PC gives before an extended key's scan code, as the fuzz targets' inputs spell
+// keys.
 inline constexpr std::uint8_t kExtendedPrefix = 0;
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kTab = 9;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/data_folder.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 
 namespace quillory {
@@ -45,10 +46,10 @@ class Platform {
   // Colour or monochrome, decided once when the platform starts.
   virtual DisplayKind display_kind() const = 0;
 
-  // Blocks until a key is available. A character key gives its code; an extended key gives
-  // 0, and the next call gives its scan code at once.
-  virtual std::uint8_t ReadKey() = 0;
-  // True when a key, or the second half of an extended key, is waiting. Consumes nothing.
+  // Blocks until a key is available, and gives it: a character, or an extended key with its
+  // scan code.
+  virtual KeyCode ReadKey() = 0;
+  // True when a key is waiting. Consumes nothing.
   virtual bool KeyWaiting() = 0;
   // Returns after about `milliseconds`; keys pressed meanwhile stay waiting.
   virtual void Pause(int milliseconds) = 0;

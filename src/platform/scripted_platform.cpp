@@ -56,25 +56,24 @@ ScriptedPlatform::~ScriptedPlatform() {
 }
 
 ScriptedPlatform& ScriptedPlatform::Type(std::string_view chars) {
-  for (char c : chars) keys_.push_back(static_cast<std::uint8_t>(c));
+  for (char c : chars) keys_.push_back(CharKey(static_cast<std::uint8_t>(c)));
   return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::Key(std::uint8_t code) {
-  keys_.push_back(code);
+  keys_.push_back(CharKey(code));
   return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::Extended(std::uint8_t scan_code) {
-  keys_.push_back(0);
-  keys_.push_back(scan_code);
+  keys_.push_back(ScanKey(scan_code));
   return *this;
 }
 
-std::uint8_t ScriptedPlatform::ReadKey() {
+KeyCode ScriptedPlatform::ReadKey() {
   if (on_read_key) on_read_key(screen_);
   if (keys_.empty()) throw ScriptEnded{};
-  const std::uint8_t key = keys_.front();
+  const KeyCode key = keys_.front();
   keys_.pop_front();
   return key;
 }

@@ -66,7 +66,7 @@ class ScriptedPlatform : public Platform {
   ScriptedPlatform& Type(std::string_view chars);
   // Queues one character key (any code 1..255).
   ScriptedPlatform& Key(std::uint8_t code);
-  // Queues an extended key: 0, then its scan code.
+  // Queues an extended key with its scan code.
   ScriptedPlatform& Extended(std::uint8_t scan_code);
   // Keys still queued.
   std::size_t pending_keys() const { return keys_.size(); }
@@ -111,7 +111,7 @@ class ScriptedPlatform : public Platform {
   // The Platform operations (see platform.h) over the script, the folder and `jobs`.
   Screen& screen() override { return screen_; }
   DisplayKind display_kind() const override { return kind_; }
-  std::uint8_t ReadKey() override;
+  KeyCode ReadKey() override;
   bool KeyWaiting() override;
   void Pause(int milliseconds) override;
   int ArgumentCount() const override { return static_cast<int>(arguments_.size()); }
@@ -139,7 +139,7 @@ class ScriptedPlatform : public Platform {
   DisplayKind kind_;
   std::vector<std::string> arguments_;
   Screen screen_;
-  std::deque<std::uint8_t> keys_;
+  std::deque<KeyCode> keys_;
   int polls_ = 0;
   std::int64_t now_ms_ = 0;
   std::vector<int> pauses_;

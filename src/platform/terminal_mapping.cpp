@@ -47,16 +47,16 @@ CellLook LookOfAttr(std::uint8_t attr, DisplayKind kind, int palette_size) {
 
 namespace {
 
-KeyCodes Char(std::uint8_t code) {
-  return KeyCodes{1, {code, 0}};
+std::optional<KeyCode> Char(std::uint8_t code) {
+  return CharKey(code);
 }
-KeyCodes Extended(int scan_code) {
-  return KeyCodes{2, {keys::kExtendedPrefix, static_cast<std::uint8_t>(scan_code)}};
+std::optional<KeyCode> Extended(int scan_code) {
+  return ScanKey(static_cast<std::uint8_t>(scan_code));
 }
 
 // ncurses numbers the modified function keys after F12 in blocks of twelve, as xterm's
 // terminfo lists them: kf13.. Shift, kf25.. Ctrl, kf37.. Ctrl+Shift, kf49.. Alt.
-KeyCodes FunctionKey(int n) {
+std::optional<KeyCode> FunctionKey(int n) {
   if (n >= 1 && n <= 10) return Extended(keys::kF1 + n - 1);
   if (n == 11 || n == 12) return Extended(133 + n - 11);
   if (n >= 13 && n <= 22) return Extended(keys::kShiftF1 + n - 13);
@@ -67,7 +67,7 @@ KeyCodes FunctionKey(int n) {
 
 }  // namespace
 
-KeyCodes TranslateKey(int value, bool function_key) {
+std::optional<KeyCode> TranslateKey(int value, bool function_key) {
   if (!function_key) return CharacterKey(static_cast<char32_t>(value));
   switch (value) {
     case KEY_ENTER:

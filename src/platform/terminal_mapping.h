@@ -45,11 +45,11 @@ constexpr int PairNumber(int fg, int bg) {
 // foreground is bold. Bit 7 is blink on both.
 CellLook LookOfAttr(std::uint8_t attr, DisplayKind kind, int palette_size);
 
-// The PC codes one key from curses gives: nothing (count 0) for keys the program has no code
-// for, one character code, or 0 and a scan code for an extended key. `value` is a curses key
-// number when `function_key` is set (as the terminal platform asks it, for the key strings
-// curses knows), else a typed character (CharacterKey).
-KeyCodes TranslateKey(int value, bool function_key);
+// The key one key from curses is: none for keys the program has no code for, a character, or
+// an extended key with its scan code. `value` is a curses key number when `function_key` is
+// set (as the terminal platform asks it, for the key strings curses knows), else a typed
+// character (CharacterKey).
+std::optional<KeyCode> TranslateKey(int value, bool function_key);
 
 // A key sequence to teach curses when the terminal description lacks it, and the curses key
 // it stands for.
@@ -88,10 +88,10 @@ GridPlacement PlaceGrid(int lines, int columns);
 // terminal's width (a word wider than that is split), and no more lines than it has rows.
 std::vector<std::string> TooSmallNotice(int lines, int columns);
 
-// True for the key codes that quit the program while that request is shown: q, Q and Esc.
-// A scan code (the second code of an extended key) never counts.
-constexpr bool QuitsAtTooSmallNotice(std::uint8_t code) {
-  return code == 'q' || code == 'Q' || code == keys::kEsc;
+// True for the keys that quit the program while that request is shown: q, Q and Esc. An
+// extended key never counts, whatever its scan code.
+constexpr bool QuitsAtTooSmallNotice(KeyCode key) {
+  return key.IsChar('q') || key.IsChar('Q') || key.IsChar(keys::kEsc);
 }
 
 // `bytes` in base64 (RFC 4648, with "=" padding).

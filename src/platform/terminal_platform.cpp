@@ -123,12 +123,12 @@ bool CanDraw() {
 std::vector<KeySequence> KnownKeySequences() {
   std::vector<KeySequence> sequences;
   for (int key = KEY_MIN; key <= KEY_MAX; ++key) {
-    const KeyCodes codes = TranslateKey(key, true);
-    if (codes.count == 0) continue;  // keybound is slow enough to skip the rest
+    const std::optional<KeyCode> translated = TranslateKey(key, true);
+    if (!translated) continue;  // keybound is slow enough to skip the rest
     for (int count = 0;; ++count) {
       char* bytes = keybound(key, count);
       if (bytes == nullptr) break;
-      sequences.push_back({bytes, codes});
+      sequences.push_back({bytes, translated});
       std::free(bytes);
     }
   }
@@ -176,9 +176,8 @@ struct TerminalPlatform::Impl {
   int lines = -1;
   int columns = -1;
   GridPlacement placement;
-  bool notice_shown = false;    // the terminal is too small and shows the request instead
-  bool scan_code_next = false;  // the last code read was the first of an extended key's two
-  std::string clear_after;      // what clears the terminal once curses has ended, if needed
+  bool notice_shown = false;  // the terminal is too small and shows the request instead
+  std::string clear_after;    // what clears the terminal once curses has ended, if needed
   int cursor_visibility = -1;
   Clock::time_point last_render{};
 
@@ -207,9 +206,9 @@ struct TerminalPlatform::Impl {
   void BuildGlyphs(std::vector<KeySequence> key_sequences);
   // What the signal handlers write to give the terminal back.
   std::string ResetString() const;
-  // Ends the program, as a stop signal does, when the key code just read quits the request
+  // Ends the program, as a stop signal does, when the key just read quits the request
   // to enlarge the terminal that is shown instead of the grid.
-  void QuitAtNotice(std::uint8_t code);
+  void QuitAtNotice(KeyCode key);
   void Render();
   void DrawRow(int row);
   void SetCursorVisibility(int visibility);
@@ -554,20 +553,20 @@ TerminalPlatform::Impl::Input TerminalPlatform::Impl::Take(int timeout_ms) {
 }
 
 bool TerminalPlatform::Impl::KeyReady() {
-  if (parser->HasCode()) return true;
+  if (parser->HasKey()) return true;
   Take(0);
   const auto quiet = Clock::now() - last_bytes;
   if (parser->Waiting() && quiet >= std::chrono::milliseconds(esc_delay_ms)) parser->Timeout();
   if (parser->InString() && quiet >= std::chrono::milliseconds(kTerminalStringSilenceMs)) {
     parser->Silence();
   }
-  return parser->HasCode();
+  return parser->HasKey();
 }
 
 void TerminalPlatform::Impl::Wait(int timeout_ms, bool until_key) {
   const auto deadline = timeout_ms < 0 ? Clock::time_point::max()
                                        : Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!(until_key && parser->HasCode())) {
+  while (!(until_key && parser->HasKey())) {
     const auto now = Clock::now();
     if (now >= deadline) return;
     // With nothing to settle, only bytes, a signal or the deadline end the wait.
@@ -602,10 +601,8 @@ void TerminalPlatform::Impl::CheckStopSignal() {
   std::exit(128 + signal_number);
 }
 
-void TerminalPlatform::Impl::QuitAtNotice(std::uint8_t code) {
-  const bool scan_code = scan_code_next;
-  scan_code_next = !scan_code && code == keys::kExtendedPrefix;
-  if (scan_code || !notice_shown || !QuitsAtTooSmallNotice(code)) return;
+void TerminalPlatform::Impl::QuitAtNotice(KeyCode key) {
+  if (!notice_shown || !QuitsAtTooSmallNotice(key)) return;
   Finish();
   std::exit(0);
 }
@@ -648,28 +645,28 @@ DisplayKind TerminalPlatform::display_kind() const {
   return impl_->kind;
 }
 
-std::uint8_t TerminalPlatform::ReadKey() {
+KeyCode TerminalPlatform::ReadKey() {
   impl_->CheckStopSignal();
   // Keys typed ahead are taken without drawing: only the screen after the last of them counts.
   if (!impl_->KeyReady()) {
     impl_->Render();
     impl_->Wait(-1, true);
   }
-  const std::uint8_t code = impl_->parser->TakeCode();
-  impl_->QuitAtNotice(code);
-  return code;
+  const KeyCode key = impl_->parser->TakeKey();
+  impl_->QuitAtNotice(key);
+  return key;
 }
 
 bool TerminalPlatform::KeyWaiting() {
   impl_->CheckStopSignal();
   Impl& t = *impl_;
-  if (t.parser->HasCode()) return true;
+  if (t.parser->HasKey()) return true;
   const auto now = Clock::now();
   if (now - t.last_look >= kPollInterval) {
     t.Take(0);
     // An ESC is a key or the start of one; only the escape delay tells which.
-    if (t.parser->Waiting() && !t.parser->HasCode()) t.Wait(t.esc_delay_ms, true);
-    if (t.parser->HasCode()) return true;
+    if (t.parser->Waiting() && !t.parser->HasKey()) t.Wait(t.esc_delay_ms, true);
+    if (t.parser->HasKey()) return true;
   }
   if (now - t.last_render >= kPollRenderInterval) t.Render();
   return false;

@@ -25,7 +25,7 @@ class TerminalPlatform : public Platform {
   // The Platform operations (see platform.h) on this terminal, its files and CUPS.
   Screen& screen() override;
   DisplayKind display_kind() const override;
-  std::uint8_t ReadKey() override;
+  KeyCode ReadKey() override;
   bool KeyWaiting() override;
   void Pause(int milliseconds) override;
   int ArgumentCount() const override;

@@ -226,12 +226,12 @@ TEST_F(GotoTest, MessageSwallowsEverythingButAPlainEsc) {
   EXPECT_EQ(driver.program.viewer.CurrentEntry, 3);
   EXPECT_EQ(StatusNumber(), "Num: 3    ");
   // Every key after Enter, up to the plain Esc, was read while the message stood: five
-  // characters, three extended keys of two reads each, and the Esc.
+  // characters, three extended keys, and the Esc.
   std::size_t reads_under_message = 0;
   for (const std::string& row : rows25) {
     if (row.find(kInvalidMessage) != std::string::npos) ++reads_under_message;
   }
-  EXPECT_EQ(reads_under_message, 5u + 2u * 3u + 1u);
+  EXPECT_EQ(reads_under_message, 5u + 3u + 1u);
 }
 
 TEST_F(GotoTest, RejectedTextIsOfferedAgainAndCheckedEvenAfterEsc) {

@@ -67,8 +67,8 @@ TEST_P(InfoBoxTest, ShowsTheBoxThenRestoresTheScreen) {
   Screen in_box;
   std::size_t reads = 0;
   driver.platform.on_read_key = [&](const Screen& s) {
-    // Reads: Esc, two extended keys of two reads each, "i", then the closing key.
-    if (++reads == 7) in_box = s;
+    // Reads: Esc, two extended keys, "i", then the closing key.
+    if (++reads == 5) in_box = s;
   };
   ASSERT_FALSE(driver.Run().has_value()) << "the closing key acted as a command";
 

@@ -62,7 +62,7 @@ TEST(Marks, StarAndSMarkListFollowAndUnmark) {
   Screen after_mark;
   int reads = 0;
   d.platform.on_read_key = [&](const Screen& s) {
-    if (++reads == 5) after_mark = s;  // Esc, Down (two reads), *, then the next key
+    if (++reads == 4) after_mark = s;  // Esc, Down, *, then the next key
   };
   d.platform.Key(keys::kEsc).Extended(keys::kDown).Type("*").Extended(keys::kDown);
   d.platform.Extended(keys::kDown).Type("s");

@@ -77,7 +77,7 @@ TEST_P(AppendQuestion, OnlyEnterYAppendAndOnlyEscNLeaveTheFileAlone) {
   t.d.platform.Type("T").Key(kEnter);
   Screen at_question;
   int reads = 0;
-  const int question_read = 1 + 2 + 1 + 7 + 1 + 1 + 1 + 1;  // Esc, Down, T, name, Enter, T, Enter
+  const int question_read = 1 + 1 + 1 + 7 + 1 + 1 + 1 + 1;  // Esc, Down, T, name, Enter, T, Enter
   t.d.platform.on_read_key = [&](const Screen& s) {
     if (++reads == question_read) at_question = s;
   };
@@ -236,8 +236,8 @@ TEST(PrintEntry, AReadyPrinterGetsTheBlockAndTheScreenStaysAsItWas) {
   int reads = 0;
   t.d.platform.on_read_key = [&](const Screen& s) {
     ++reads;
-    if (reads == 4) before_p = s;  // the read of P, after Esc and Down
-    if (reads == 5) after_p = s;
+    if (reads == 3) before_p = s;  // the read of P, after Esc and Down
+    if (reads == 4) after_p = s;
   };
   t.d.platform.Type("P");
   t.d.Run();

@@ -227,16 +227,10 @@ class ScreenStepsTest : public LineInputTest {
     script.push_back(kEnter);
     BoundedString<5> value(start);
     RunField(value, script);
-    // An extended key reads twice, so keep the reads that precede a new key.
-    ASSERT_GE(cells.size(), steps.size() + 1);
-    std::vector<std::string> key_cells;
-    std::vector<int> key_cursors;
-    std::size_t read = 0;
-    for (std::size_t i = 0; i <= steps.size(); ++i) {
-      key_cells.push_back(cells[read]);
-      key_cursors.push_back(cursors[read]);
-      read += (i < steps.size() && steps[i].key.extended) ? 2 : 1;
-    }
+    // One read before each key, and one before the closing Enter.
+    ASSERT_EQ(cells.size(), steps.size() + 1);
+    const std::vector<std::string>& key_cells = cells;
+    const std::vector<int>& key_cursors = cursors;
     EXPECT_EQ(key_cells[0], initial_cells);
     EXPECT_EQ(key_cursors[0], initial_cursor);
     for (std::size_t i = 0; i < steps.size(); ++i) {

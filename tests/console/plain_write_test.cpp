@@ -109,7 +109,7 @@ TEST_F(PlainWriteTest, SetTextColourKeepsTheBackgroundAndClearsBlink) {
   EXPECT_EQ(console.CurrentAttr, 0x1F);
 }
 
-TEST_F(PlainWriteTest, ReadKeyCodeReadsBothHalvesOfAScanCode) {
+TEST_F(PlainWriteTest, ReadKeyCodeGivesEachKeyAsItCame) {
   platform.Type("q").Extended(keys::kDown).Key(keys::kEsc);
   EXPECT_EQ(console.ReadKeyCode(), CharKey('q'));
   EXPECT_EQ(console.ReadKeyCode(), ScanKey(keys::kDown));
@@ -117,11 +117,10 @@ TEST_F(PlainWriteTest, ReadKeyCodeReadsBothHalvesOfAScanCode) {
   EXPECT_THROW(console.ReadKeyCode(), ScriptEnded);
 }
 
-TEST_F(PlainWriteTest, AKeyIsWaitingBetweenTheTwoHalvesOfAScanCode) {
+TEST_F(PlainWriteTest, AnExtendedKeyIsOneKey) {
   platform.Extended(keys::kPgDn);
-  EXPECT_EQ(platform.ReadKey(), keys::kExtendedPrefix);
   EXPECT_TRUE(platform.KeyWaiting());
-  EXPECT_EQ(platform.ReadKey(), keys::kPgDn);
+  EXPECT_EQ(console.ReadKeyCode(), ScanKey(keys::kPgDn));
   EXPECT_FALSE(platform.KeyWaiting());
 }
 

@@ -17,9 +17,10 @@ namespace {
 TEST(ScriptedPlatformTest, KeysComeInScriptOrderAndRunningOutEndsTheScript) {
   ScriptedPlatform platform;
   platform.Type("ab").Extended(keys::kHome).Key(keys::kEnter);
-  EXPECT_EQ(platform.pending_keys(), 5u);
-  const std::vector<std::uint8_t> expected{'a', 'b', 0, keys::kHome, keys::kEnter};
-  for (std::uint8_t key : expected) EXPECT_EQ(platform.ReadKey(), key);
+  EXPECT_EQ(platform.pending_keys(), 4u);
+  const std::vector<KeyCode> expected{CharKey('a'), CharKey('b'), ScanKey(keys::kHome),
+                                      CharKey(keys::kEnter)};
+  for (const KeyCode key : expected) EXPECT_EQ(platform.ReadKey(), key);
   EXPECT_THROW(platform.ReadKey(), ScriptEnded);
   EXPECT_THROW(platform.ReadKey(), ScriptEnded);  // and keeps ending it
 }
@@ -45,7 +46,7 @@ TEST(ScriptedPlatformTest, KeyWaitingConsumesNothingAndLetsKeysArriveWhilePollin
   EXPECT_TRUE(platform.KeyWaiting());
   EXPECT_TRUE(platform.KeyWaiting());
   EXPECT_EQ(platform.pending_keys(), 1u);
-  EXPECT_EQ(platform.ReadKey(), keys::kEsc);
+  EXPECT_EQ(platform.ReadKey(), CharKey(keys::kEsc));
 
   std::vector<int> polls;
   platform.on_key_waiting = [&](ScriptedPlatform& p, int poll) {

@@ -2,6 +2,7 @@
 // give the program.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 namespace quillory {
 namespace {
 
-KeyCodes Ext(std::uint8_t scan) {
-  return KeyCodes{2, {0, scan}};
+std::optional<KeyCode> Ext(std::uint8_t scan) {
+  return ScanKey(scan);
 }
 
 // An empty step stands for the escape delay running out; kSilence for no byte coming for
@@ -20,13 +21,17 @@ KeyCodes Ext(std::uint8_t scan) {
 constexpr const char* kTimeout = "";
 constexpr const char* kSilence = "<silence>";
 
-// Feeds the steps, each in one piece or byte by byte, and lists the codes that came out
-// ("+L" for a repaint request).
+// Feeds the steps, each in one piece or byte by byte, and lists the keys that came out as the
+// PC codes they stand for, an extended key as 0 and its scan code ("+L" for a repaint request).
 std::string Parse(KeyParser& parser, const std::vector<std::string>& steps, bool bytewise) {
   std::string out;
   bool repaint = false;
   const auto drain = [&] {
-    while (parser.HasCode()) out += (out.empty() ? "" : " ") + std::to_string(parser.TakeCode());
+    while (parser.HasKey()) {
+      const KeyCode key = parser.TakeKey();
+      out += (out.empty() ? "" : " ") + std::string(key.extended ? "0 " : "") +
+             std::to_string(key.code);
+    }
     repaint = parser.TakeRepaint() || repaint;
   };
   for (const std::string& step : steps) {

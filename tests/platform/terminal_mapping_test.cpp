@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -86,22 +87,23 @@ TEST(TerminalColours, AttributeLooks) {
   }
 }
 
-KeyCodes Char(std::uint8_t code) {
-  return KeyCodes{1, {code, 0}};
+std::optional<KeyCode> Char(std::uint8_t code) {
+  return CharKey(code);
 }
-KeyCodes Ext(std::uint8_t scan) {
-  return KeyCodes{2, {0, scan}};
+std::optional<KeyCode> Ext(std::uint8_t scan) {
+  return ScanKey(scan);
 }
+constexpr std::optional<KeyCode> kNoKey;
 
 TEST(TerminalKeys, CharactersAsThemselvesWithEnterBackspaceAlike) {
   struct Case {
     int value;
-    KeyCodes expected;
+    std::optional<KeyCode> expected;
   } cases[] = {
-      {'a', Char('a')}, {'Q', Char('Q')},     {' ', Char(' ')},  {10, Char(13)},
-      {13, Char(13)},   {8, Char(8)},         {127, Char(8)},    {9, Char(9)},
-      {27, Char(27)},   {1, Char(1)},         {0xE9, Char(130)},  // é is code 130
-      {0, KeyCodes{}},  {0x4E2D, KeyCodes{}},                     // no code page 437 code
+      {'a', Char('a')}, {'Q', Char('Q')}, {' ', Char(' ')},  {10, Char(13)},
+      {13, Char(13)},   {8, Char(8)},     {127, Char(8)},    {9, Char(9)},
+      {27, Char(27)},   {1, Char(1)},     {0xE9, Char(130)},  // é is code 130
+      {0, kNoKey},      {0x4E2D, kNoKey},                     // no code page 437 code
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TranslateKey(c.value, false), c.expected) << "character " << c.value;
@@ -111,23 +113,21 @@ TEST(TerminalKeys, CharactersAsThemselvesWithEnterBackspaceAlike) {
 TEST(TerminalKeys, FunctionKeysBecomeScanCodes) {
   struct Case {
     int key;
-    KeyCodes expected;
+    std::optional<KeyCode> expected;
   } cases[] = {
-      {KEY_ENTER, Char(13)},    {KEY_BACKSPACE, Char(8)}, {KEY_HOME, Ext(71)},
-      {KEY_FIND, Ext(71)},      {KEY_UP, Ext(72)},        {KEY_PPAGE, Ext(73)},
-      {KEY_LEFT, Ext(75)},      {KEY_RIGHT, Ext(77)},     {KEY_END, Ext(79)},
-      {KEY_SELECT, Ext(79)},    {KEY_DOWN, Ext(80)},      {KEY_NPAGE, Ext(81)},
-      {KEY_IC, Ext(82)},        {KEY_DC, Ext(83)},        {KEY_F(1), Ext(59)},
-      {KEY_F(10), Ext(68)},     {KEY_F(13), Ext(84)},     {KEY_F(22), Ext(93)},
-      {KEY_F(25), Ext(94)},     {KEY_F(34), Ext(103)},    {KEY_F(49), Ext(104)},
-      {KEY_F(58), Ext(113)},    {KEY_F(23), KeyCodes{}},  {KEY_F(37), KeyCodes{}},
-      {KEY_RESIZE, KeyCodes{}}, {KEY_MOUSE, KeyCodes{}},
+      {KEY_ENTER, Char(13)}, {KEY_BACKSPACE, Char(8)}, {KEY_HOME, Ext(71)},  {KEY_FIND, Ext(71)},
+      {KEY_UP, Ext(72)},     {KEY_PPAGE, Ext(73)},     {KEY_LEFT, Ext(75)},  {KEY_RIGHT, Ext(77)},
+      {KEY_END, Ext(79)},    {KEY_SELECT, Ext(79)},    {KEY_DOWN, Ext(80)},  {KEY_NPAGE, Ext(81)},
+      {KEY_IC, Ext(82)},     {KEY_DC, Ext(83)},        {KEY_F(1), Ext(59)},  {KEY_F(10), Ext(68)},
+      {KEY_F(13), Ext(84)},  {KEY_F(22), Ext(93)},     {KEY_F(25), Ext(94)}, {KEY_F(34), Ext(103)},
+      {KEY_F(49), Ext(104)}, {KEY_F(58), Ext(113)},    {KEY_F(23), kNoKey},  {KEY_F(37), kNoKey},
+      {KEY_RESIZE, kNoKey},  {KEY_MOUSE, kNoKey},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TranslateKey(c.key, true), c.expected) << "curses key " << c.key;
   }
   // A function key number must not be taken for the character of the same value.
-  EXPECT_EQ(TranslateKey('H', true), KeyCodes{});
+  EXPECT_EQ(TranslateKey('H', true), kNoKey);
 }
 
 TEST(TerminalKeys, FallbackSequencesGiveTheirScanCodes) {
@@ -155,7 +155,8 @@ TEST(TerminalKeys, FallbackSequencesGiveTheirScanCodes) {
   }
   // Every F key with and without Shift, Ctrl or Alt has some sequence.
   std::set<int> scans;
-  for (const auto& [sequence, key] : key_of) scans.insert(TranslateKey(key, true).codes[1]);
+  for (const auto& [sequence, key] : key_of)
+    scans.insert(TranslateKey(key, true).value_or(KeyCode{}).code);
   for (int scan : {59, 68, 84, 93, 94, 103, 104, 113}) EXPECT_TRUE(scans.count(scan)) << scan;
   EXPECT_EQ(scans.size(), 40u + 6u);  // F1..F10 in 4 forms, Home, End and the arrows
 }

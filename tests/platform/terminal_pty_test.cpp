@@ -54,11 +54,11 @@ class PlatformRun {
       Put(screen, 25, "BOTTOM ROW");
       int downs = 0;
       for (;;) {
-        const std::uint8_t code = platform.ReadKey();
-        codes_.push_back(code);
-        if (code == 'q') return;
-        if (code == 0 && platform.ReadKey() == 80) {
-          codes_.push_back(80);
+        const KeyCode key = platform.ReadKey();
+        if (key.extended) codes_.push_back(0);
+        codes_.push_back(key.code);
+        if (key.IsChar('q')) return;
+        if (key.IsScan(80)) {
           Put(screen, 5, "SECOND PAGE");
           Put(screen, 6 + downs % 18, "");
           ++downs;

@@ -49,12 +49,11 @@ int main(int argc, char** argv) {
   Screen& screen = platform.screen();
   DrawDemo(screen, platform.display_kind() == quillory::DisplayKind::kColour);
   std::string log = "keys:";
-  bool scan_code_next = false;
   for (;;) {
-    const std::uint8_t code = platform.ReadKey();
-    if (!scan_code_next && code == 'q') return 0;
-    if (!scan_code_next && code == 'A') std::abort();
-    if (!scan_code_next && code == 'w') {
+    const quillory::KeyCode key = platform.ReadKey();
+    if (key.IsChar('q')) return 0;
+    if (key.IsChar('A')) std::abort();
+    if (key.IsChar('w')) {
       // Only the renders of the polls themselves can show this.
       Put(screen, 1, 14, "polling ", 0x07);
       while (!platform.KeyWaiting()) {
@@ -62,15 +61,14 @@ int main(int argc, char** argv) {
       Put(screen, 1, 14, "key came", 0x07);
       continue;
     }
-    if (!scan_code_next && code == 'p') {
+    if (key.IsChar('p')) {
       Put(screen, 1, 15, "pausing", 0x07);
       platform.Pause(500);
       Put(screen, 1, 15, "paused ", 0x07);
       continue;
     }
-    log += " " + std::to_string(code);
-    scan_code_next = code == 0 && !scan_code_next;
-    if (scan_code_next) log += platform.KeyWaiting() ? "+" : "-";
+    // An extended key as ^ and its scan code.
+    log += (key.extended ? " ^" : " ") + std::to_string(key.code);
     for (std::size_t i = 0; i < log.size(); ++i) {  // runs on into row 12
       screen.set_linear(10 * Screen::kColumns + static_cast<int>(i),
                         Cell{static_cast<std::uint8_t>(log[i]), 0x07});

@@ -9,6 +9,15 @@ set -u
 # shellcheck source=tests/tmux/lib.sh
 source "$(dirname "$0")/lib.sh"
 
+# key_log LENGTH: LENGTH characters of the demo's key log, which runs from row 11 on into
+# row 12; log_is TEXT: true when the log is TEXT, and nothing more.
+key_log() {
+  local log
+  log="$(tmux_text 1 11 80)$(tmux_text 1 12 80)"
+  printf '%s' "${log:0:$1}"
+}
+log_is() { [[ "$(key_log 160)" == "$1"+( ) ]]; }
+
 demo="$2/tests/terminal_demo"
 if [[ ! -x $demo ]]; then
   echo "FAIL: no demo program at $demo" >&2
@@ -40,13 +49,14 @@ test_grid_on_80x25() {
   check "cursor shown at column 20, row 12" "1 19,11" \
     "$(tmux_format '#{cursor_flag} #{cursor_x},#{cursor_y}')"
 
-  # Each key as the demo logs it: a code, or 0, "+" for a waiting second half, the scan code.
+  # Each key as the demo logs it: a character's code, or ^ and an extended key's scan code.
+  # The log runs from row 11 on into row 12.
   tmux_send Home End PPage NPage Up Down Left Right IC DC F1 F10 S-F1 C-F1 M-F10
   tmux_send Enter C-j BSpace C-h Tab Escape x
-  local expected="keys: 0+ 71 0+ 79 0+ 73 0+ 81 0+ 72 0+ 80 0+ 75 0+ 77 0+ 82 0+ 83"
-  expected+=" 0+ 59 0+ 68 0+ 84 0+ 94 0+ 113 13 13 8 8 9 27 120"
-  tmux_wait_for "${expected: -20}" || return
-  check "keys logged" "$expected" "$(tmux_text 1 11 80)$(tmux_text 1 12 $((${#expected} - 80)))"
+  local expected="keys: ^71 ^79 ^73 ^81 ^72 ^80 ^75 ^77 ^82 ^83"
+  expected+=" ^59 ^68 ^84 ^94 ^113 13 13 8 8 9 27 120"
+  tmux_poll 10 log_is "$expected" || fail "the log never became \"$expected\""
+  check "keys logged" "$expected" "$(key_log ${#expected})"
 
   # A key arriving while the program polls; keys typed during a pause stay waiting.
   tmux_send w
@@ -78,11 +88,11 @@ test_keys_the_terminal_description_lacks() {
     tmux_send C-S-F1 M-Up  # no codes for these
     tmux_type $'\eO2X'
     tmux_send Escape M-x y
-    expected="keys: 0+ 59 0+ 62 0+ 63 0+ 68 0+ 84 0+ 93 0+ 94 0+ 98 0+ 104 0+ 113"
-    expected+=" 0+ 71 0+ 79 27 27 120 121"
-    tmux_wait_for "${expected: -13}" || return
+    expected="keys: ^59 ^62 ^63 ^68 ^84 ^93 ^94 ^98 ^104 ^113"
+    expected+=" ^71 ^79 27 27 120 121"
+    tmux_poll 10 log_is "$expected" || fail "$term: the log never became \"$expected\""
     check "$term: keys logged, nothing of the unknown sequences" "$expected" \
-      "$(tmux_text 1 11 80)$(tmux_text 1 12 $((${#expected} - 80)))"
+      "$(key_log ${#expected})"
     tmux_send q
     check "$term: exit status" 0 "$(tmux_wait_exit)"
   done
@@ -113,7 +123,7 @@ test_terminal_sizes() {
 
   tmux_resize 80 25
   tmux_wait_for "BOTTOM ROW" || return
-  check "80x25 again: grid back, with the keys typed meanwhile" " TOP ROW |┌|keys: 0+ 81 122" \
+  check "80x25 again: grid back, with the keys typed meanwhile" " TOP ROW |┌|keys: ^81 122" \
     "$(tmux_text 1 1 9)|$(tmux_cell 10 3)|$(tmux_row 11)"
   check "80x25 again: request gone" "" "$(tmux_capture | grep -c 'Please enlarge' | tr -d 0)"
   tmux_send q
@@ -184,7 +194,7 @@ test_suspend_and_resume() {
   tmux_wait_for "BOTTOM ROW" || return
   check "resumed: grid redrawn" "┌|Yellow on blue" "$(tmux_cell 10 3)|$(tmux_text 12 5 14)"
   tmux_send Home
-  tmux_wait_for "keys: 0+ 71" || return
+  tmux_wait_for "keys: ^71" || return
   tmux_send q
   check "resumed: exit status" 0 "$(tmux_wait_exit)"
   check_given_back "after resume"
@@ -252,7 +262,7 @@ test_terminal_types() {
   tmux_start -e TERM=vt100 -- "$demo"
   tmux_wait_for "BOTTOM ROW" || return
   tmux_send PPage NPage IC DC Home End
-  local expected="keys: 0+ 73 0+ 81 0+ 82 0+ 83 0+ 71 0+ 79"
+  local expected="keys: ^73 ^81 ^82 ^83 ^71 ^79"
   tmux_wait_for "$expected" || return
   check "vt100: editing keys logged" "$expected" "$(tmux_row 11)"
   tmux_send q

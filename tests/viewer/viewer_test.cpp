@@ -148,14 +148,14 @@ bool KeyRedrawsPage(std::vector<std::uint8_t> scan_codes, std::uint8_t probe) {
   d.platform.Key(kEsc);
   for (std::uint8_t code : scan_codes) d.platform.Extended(code);
   d.platform.Extended(probe);
-  const int probe_read = 1 + 2 * static_cast<int>(scan_codes.size()) + 1;  // Esc, pairs, 0
+  const int probe_read = 1 + static_cast<int>(scan_codes.size()) + 1;  // Esc, keys, the probe
   int reads = 0;
   bool mark_survived = false;
   d.platform.on_read_key = [&](const Screen&) {
     ++reads;
     Screen& s = d.platform.screen();
     if (reads == probe_read) s.set(1, 12, Cell{'#', 0x07});
-    if (reads == probe_read + 2) mark_survived = s.at(1, 12).ch == '#';
+    if (reads == probe_read + 1) mark_survived = s.at(1, 12).ch == '#';
   };
   d.platform.Type("x");  // one more key read after the probe
   d.Run();
