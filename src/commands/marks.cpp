@@ -23,7 +23,7 @@ constexpr int kListRows = 20;
 constexpr int kListColumn = 4;
 constexpr int kListWidth = 74;
 constexpr std::string_view kListTitle =
-    " Marked entries - Enter goes there, Del or * unmarks, Esc ";
+    " Marked entries - Enter goes there, Del or * unmarks, Esc closes ";
 constexpr std::string_view kEmptyList = "No marked entries: * or S marks the entry on screen.";
 
 KeyIndex& Index(CommandContext& program) {
