@@ -3,7 +3,8 @@
 # byte every half second (each wait for it shorter than libcups' timeout), or answering
 # without end, at the ready test or once the job is under way. Each gives "Printer not
 # ready" within 3 s with the keys working again, a job given up is cancelled, and Ctrl-C
-# ends the reader at once, leaving none of its processes behind.
+# ends the reader at once, leaving none of its processes behind. A server that takes the
+# whole entry and then answers nothing more gives "Job sent; the server did not confirm it".
 # Usage: print_deadline_test.sh QUILLORY BUILD_DIR
 set -u
 quillory=$1
@@ -63,4 +64,23 @@ for row in "${stalls[@]}"; do
   cancel -a "$CUPSD_QUEUE" 2>/dev/null
 done
 check "nothing was printed" 0 "$(cupsd_job_count)"
+
+# A server that takes the whole entry and then answers nothing more: P says what is known
+# within 3 s, never "Printer not ready", and the entry prints.
+cupsd_start_stalling_proxy hang document
+tmux_start_past_menu -e "CUPS_SERVER=$CUPSD_STALL_SOCKET" \
+  -e "CUPS_SERVERROOT=$CUPS_SERVERROOT" -- "$quillory"
+tmux_clock_ms start
+tmux_send p
+unknown="Job sent; the server did not confirm it.  Press Esc."
+tmux_wait_for "$unknown" 10
+tmux_clock_ms now
+check_true "hang after the document: \"Job sent\" within 3 s (took $((now - start)) ms)" \
+  test $((now - start)) -lt 3000
+check "hang after the document: the message" "$unknown" "$(tmux_text 15 25 52)"
+check_true "hang after the document: the entry printed" cupsd_wait_job 1 20
+tmux_send Escape
+tmux_wait_for "Num: 1 " && tmux_send q
+check "hang after the document: the reader goes on to Q" 0 "$(tmux_wait_exit)"
+cupsd_stop_pid "$CUPSD_STALL_PID"
 tmux_finish
