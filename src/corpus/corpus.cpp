@@ -195,12 +195,16 @@ void LoadEntry(CorpusState& corpus, std::uint16_t n) {
       DecodeLines(corpus, corpus.decode_table.chars, n, EntryLinesSink{corpus.EntryLines});
 }
 
-void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
-                        JoinedEntry& entry) {
-  // As DecodeLines, but the search decodes every entry, so the loop over the codes tests no
-  // line length: it expands up to kCodesPerLengthTest codes at a time into the room the
-  // entry has beyond its lines, and then cuts the line to its 80 characters, which those
-  // codes wrote as DecodeLines would.
+namespace {
+
+// Decodes entry n upper-cased at chars[from]: its lines one after another, each followed by
+// `separator`, line l starting at starts[l] (l = 1..the count returned) and starts[count + 1]
+// just past the last separator. As DecodeLines, but the search decodes every entry, so the
+// loop over the codes tests no line length: it expands up to kCodesPerLengthTest codes at a
+// time into the room `chars` has beyond the lines (JoinedEntry::kSlack), and then cuts the
+// line to its 80 characters, which those codes wrote as DecodeLines would.
+std::uint8_t DecodeUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
+                             char* chars, std::size_t from, std::uint16_t* starts) {
   const DecodeTable& table = corpus.decode_table;
   // The entry's place is looked up inline: a call per entry is a share of the search.
   const EntryLocation at = Locate(corpus, n);
@@ -210,16 +214,15 @@ void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separat
       text.data() + std::min<std::size_t>(OffsetOf(data, at.volume, at.local), text.size());
   const std::uint8_t* const end = text.data() + text.size();  // stands in for a terminator
   std::uint8_t count = 1;
-  std::size_t start = 0;
+  std::size_t start = from;
   std::size_t length = 0;
-  char* out = entry.chars.data();
+  char* out = chars + from;
   const auto end_line = [&] {
     out[length] = separator;
     start += length + 1;
-    entry.starts[count + 1] = static_cast<std::uint16_t>(start);
+    starts[count + 1] = static_cast<std::uint16_t>(start);
   };
-  entry.separator = separator;
-  entry.starts[1] = 0;
+  starts[1] = static_cast<std::uint16_t>(from);
   while (p < end) {
     const std::uint8_t* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p),
                                                                JoinedEntry::kCodesPerLengthTest);
@@ -236,17 +239,34 @@ void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separat
     // A CR or the terminator.
     end_line();
     // A 25th line break has nowhere to go: the entry ends on line 25.
-    if (*p == kTerminator || count == kMaxEntryLines) {
-      entry.LineCount = count;
-      return;
-    }
+    if (*p == kTerminator || count == kMaxEntryLines) return count;
     ++count;
     ++p;
-    out = entry.chars.data() + start;
+    out = chars + start;
     length = 0;
   }
   end_line();
-  entry.LineCount = count;
+  return count;
+}
+
+}  // namespace
+
+void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
+                        JoinedEntry& entry) {
+  entry.separator = separator;
+  entry.LineCount =
+      DecodeUpperCase(corpus, n, separator, entry.chars.data(), 0, entry.starts.data());
+}
+
+bool AppendEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
+                          JoinedEntries& entries) {
+  if (entries.count == JoinedEntries::kEntries) return false;
+  const std::size_t first = entries.first_line[entries.count];
+  const std::uint8_t lines = DecodeUpperCase(corpus, n, separator, entries.chars.data(),
+                                             entries.starts[first], &entries.starts[first - 1]);
+  ++entries.count;
+  entries.first_line[entries.count] = static_cast<std::uint16_t>(first + lines);
+  return true;
 }
 
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry) {

@@ -72,6 +72,25 @@ struct JoinedEntry {
   }
 };
 
+// Up to kEntries entries as the search reads them, back to back: entry e (0-based) has its
+// lines l = 1..first_line[e + 1] - first_line[e] at chars[starts[first_line[e] + l - 1]],
+// each followed by the separator; starts[first_line[count]] is where the next would begin.
+struct JoinedEntries {
+  static constexpr int kEntries = 10;
+  std::array<char, kEntries * JoinedEntry::kRoom + JoinedEntry::kSlack> chars;
+  std::array<std::uint16_t, kEntries * kMaxEntryLines + 2> starts;  // [1..]
+  std::array<std::uint16_t, kEntries + 1> first_line;
+  int count;
+  // Empties it.
+  void Clear() {
+    count = 0;
+    first_line[0] = 1;
+    starts[1] = 0;
+  }
+  // The text of all the entries, separators included.
+  std::string_view Text() const { return {chars.data(), starts[first_line[count]]}; }
+};
+
 struct CorpusState {
   const CorpusData* data = nullptr;
   DecodeTable decode_table;
@@ -124,6 +143,9 @@ void LoadEntry(CorpusState& corpus, std::uint16_t n);
 // this way.
 void LoadEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
                         JoinedEntry& entry);
+// The same, after the entries `entries` holds; false, with nothing added, when it is full.
+bool AppendEntryUpperCase(const CorpusState& corpus, std::uint16_t n, char separator,
+                          JoinedEntries& entries);
 
 // Section 1..10 that holds `entry`, and that section's first and last EntryNumber.
 int SectionOfEntry(const CorpusState& corpus, std::uint16_t entry);

@@ -26,6 +26,26 @@ SearchResult FindInEntry(const JoinedEntry& entry, const SubstringSearch& patter
   return result;
 }
 
+// The first match in `entries` (numbered from `first`), with its entry, line and 1-based
+// position; kNotFound when none. The entries are searched in one pass: a separator the
+// pattern lacks ends every line, so the leftmost occurrence lies in the first entry and line
+// that holds one, where testing them one by one would find it.
+SearchResult FindInEntries(const JoinedEntries& entries, const SubstringSearch& pattern,
+                           std::uint16_t first) {
+  SearchResult result;
+  const std::size_t at = pattern.FindIn(entries.Text());
+  if (at == std::string_view::npos) return result;
+  int e = 0;
+  while (entries.starts[entries.first_line[e + 1]] <= at) ++e;
+  int line = entries.first_line[e];
+  while (entries.starts[line + 1] <= at) ++line;
+  result.outcome = SearchOutcome::kFound;
+  result.entry = static_cast<std::uint16_t>(first + e);
+  result.line = static_cast<std::uint16_t>(line - entries.first_line[e] + 1);
+  result.position = static_cast<std::uint8_t>(at - entries.starts[line] + 1);
+  return result;
+}
+
 }  // namespace
 
 SearchResult SearchCollection(const CorpusState& corpus, const SubstringSearch& pattern,
@@ -35,31 +55,39 @@ SearchResult SearchCollection(const CorpusState& corpus, const SubstringSearch& 
   }
   // Each entry is decoded already upper-cased, so no line is copied or upper-cased a
   // second time. Counted in 32 bits, so that a range ending at entry 65535 still ends.
-  JoinedEntry upper;
   const char separator = pattern.Separator();
   std::uint32_t n = from.resumes ? from.entry : from.entry - 1u;
-  std::uint16_t lines_done = from.line;
-  bool in_resumed_entry = from.resumes;
-  for (;;) {
-    if (in_resumed_entry) {
-      in_resumed_entry = false;
-    } else {
-      ++n;
-      lines_done = 0;
-      const auto entry = static_cast<std::uint16_t>(n);
-      if (n % 10 == 0 && progress && !progress(entry)) {
-        return {SearchOutcome::kStopped, entry, 0, 0};
-      }
-      // Checked for every entry, so the search never decodes one past the end of its range
-      // (entry TotalEntries + 1, or the first entry of the next section).
-      if (n > last) return {SearchOutcome::kNotFound, entry, 0, 0};
-    }
-    LoadEntryUpperCase(corpus, static_cast<std::uint16_t>(n), separator, upper);
-    SearchResult found = FindInEntry(upper, pattern, lines_done);
+  if (from.resumes) {
+    JoinedEntry upper;
+    LoadEntryUpperCase(corpus, from.entry, separator, upper);
+    SearchResult found = FindInEntry(upper, pattern, from.line);
     if (found.outcome == SearchOutcome::kFound) {
-      found.entry = static_cast<std::uint16_t>(n);
+      found.entry = from.entry;
       return found;
     }
+  }
+  // The entries from one multiple of 10 up to the next, where the progress is told, are
+  // decoded together and searched in one pass.
+  JoinedEntries block;
+  for (;;) {
+    ++n;
+    const auto entry = static_cast<std::uint16_t>(n);
+    if (n % 10 == 0 && progress && !progress(entry)) {
+      return {SearchOutcome::kStopped, entry, 0, 0};
+    }
+    // Checked for every entry, so the search never decodes one past the end of its range
+    // (entry TotalEntries + 1, or the first entry of the next section).
+    if (n > last) return {SearchOutcome::kNotFound, entry, 0, 0};
+    block.Clear();
+    const std::uint32_t block_first = n;
+    for (;;) {
+      AppendEntryUpperCase(corpus, static_cast<std::uint16_t>(n), separator, block);
+      if ((n + 1) % 10 == 0 || n + 1 > last) break;
+      ++n;
+    }
+    const SearchResult found =
+        FindInEntries(block, pattern, static_cast<std::uint16_t>(block_first));
+    if (found.outcome == SearchOutcome::kFound) return found;
   }
 }
 
