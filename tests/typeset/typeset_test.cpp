@@ -142,6 +142,14 @@ TEST(SetText, SetsProseAndLeavesWhatKeepsItsLines) {
   const Lines own_verse = {"You never wrote me any verse;", "I never asked you for a line.",
                            "You salt the front step while I sleep,",
                            "and I have read it every time."};
+  const Lines ballad = {"I learnt your road by heart that year:",
+                        "the lamp, the gate, the hedge,",
+                        "the lilac hanging over nine,",
+                        "the cat along the ledge.",
+                        "We left it when we married,",
+                        "and I could walk it still,",
+                        "from the bus stop to your father's gate,",
+                        "with my eyes shut, up the hill."};
   const SetCase cases[] = {
       {"re-broken one line at a time",
        Mode::kDrawn,
@@ -172,6 +180,7 @@ TEST(SetText, SetsProseAndLeavesWhatKeepsItsLines) {
        {.refilled = true}},
       {"verse", Mode::kDrawn, tolkien, tolkien, {}},
       {"verse of the book's own", Mode::kOwn, own_verse, own_verse, {}},
+      {"verse whose lines differ by 16 columns", Mode::kOwn, ballad, ballad, {}},
       {"speakers", Mode::kDrawn, dialogue, dialogue, {}},
       {"a table", Mode::kOwn, table, table, {}},
       {"short lines an author broke", Mode::kDrawn, einstein, einstein, {}},

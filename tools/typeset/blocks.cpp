@@ -76,13 +76,14 @@ bool Ragged(const std::string& a, const std::string& b) {
   return Width(b) - Width(a) > kRaggedColumns && Width(a) + 1 + Width(next[0]) <= kMeasure;
 }
 
-// Verse: four lines or more, all short and of about one length.
+// Verse: four lines or more, all short and of about one length. A ballad's lines of four
+// stresses and of three run from about 24 to 40 columns, so "about one length" allows 20.
 bool IsVerse(const Lines& lines) {
   if (lines.size() < 4) return false;
   const auto [shortest, longest] = std::minmax_element(
       lines.begin(), lines.end(),
       [](const std::string& a, const std::string& b) { return Width(a) < Width(b); });
-  return Width(*longest) <= kShortLine && Width(*longest) - Width(*shortest) <= 15;
+  return Width(*longest) <= kShortLine && Width(*longest) - Width(*shortest) <= 20;
 }
 
 // What a paragraph of plain lines (no label opens it) is.
