@@ -6,12 +6,12 @@
 // each output is rewritten only when its content changes. It reads nothing but TEXTS_DIR.
 //
 // Usage: quillory_corpus_builder TEXTS_DIR OUTPUT_CPP OUTPUT_DIR
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -48,29 +48,6 @@ Book ReadBook(const std::filesystem::path& texts_dir) {
     book[section.number - 1] = std::move(read.texts);
   }
   return book;
-}
-
-StoredIndentation ReadStoredIndentation(const std::filesystem::path& path, const Book& book) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path.string() + ", the lines that keep their indentation");
-  IndentationRead read = ReadIndentation(in, "texts/" + path.filename().string());
-  if (!read.error.empty()) Fail(read.error);
-  for (const auto& [where, stored] : read.lines) {
-    const auto& [file, position, line] = where;
-    const SectionShape* section = nullptr;
-    for (const SectionShape& s : kSections) {
-      if (s.file == file) section = &s;
-    }
-    const std::string name = "texts/" + path.filename().string() + " names " + file + " text " +
-                             std::to_string(position) + " line " + std::to_string(line);
-    if (section == nullptr) Fail(name + ", but the book has no file " + file);
-    const std::vector<BookText>& texts = book[section->number - 1];
-    if (position > static_cast<int>(texts.size()) ||
-        line > static_cast<int>(texts[position - 1].lines.size())) {
-      Fail(name + ", which the book does not have");
-    }
-  }
-  return std::move(read.lines);
 }
 
 void PrintReport(const Collection& collection, const std::array<int, kSectionCount + 1>& table) {
@@ -118,20 +95,13 @@ int Build(const std::filesystem::path& texts_dir, const std::filesystem::path& o
   const auto started = std::chrono::steady_clock::now();
   const std::clock_t cpu_started = std::clock();
   const Book book = ReadBook(texts_dir);
-  const StoredIndentation indentation = ReadStoredIndentation(texts_dir / "indentation.tsv", book);
 
   // The entries in section order, flowing through the Volumes, as they are stored.
   std::vector<std::vector<std::string>> stored;
   std::array<int, kSectionCount + 1> section_table{};
   for (const SectionShape& s : kSections) {
     section_table[s.number] = static_cast<int>(stored.size()) + 1;
-    const std::vector<BookText>& texts = book[s.number - 1];
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      StoredText text =
-          StoredLines(texts[i].lines, std::string(s.file), static_cast<int>(i + 1), indentation);
-      if (!text.error.empty()) Fail("texts/indentation.tsv: " + text.error);
-      stored.push_back(std::move(text.lines));
-    }
+    for (const BookText& text : book[s.number - 1]) stored.push_back(StoredLines(text.lines));
   }
   std::vector<StoredEntry> entries;
   for (std::size_t e = 0; e < stored.size(); ++e) {

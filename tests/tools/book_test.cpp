@@ -74,46 +74,16 @@ TEST(ReadBookFile, TakesTextsUpToTheLimitsAndNamesTheLineThatBreaksOne) {
   }
 }
 
-TEST(ReadIndentation, ReadsLinesAndNamesOneThatDoesNot) {
-  std::istringstream good(
-      "# a comment\n01-assorted-quotes\t48\t3\tssssssss\n06-marriage\t11\t9\tst\n");
-  const IndentationRead read = ReadIndentation(good, "texts/indentation.tsv");
-  ASSERT_EQ(read.error, "");
-  EXPECT_EQ(read.lines.at(BookLine{"01-assorted-quotes", 48, 3}), std::string(8, ' '));
-  EXPECT_EQ(read.lines.at(BookLine{"06-marriage", 11, 9}), " \t");
-  const char* const bad[][2] = {
-      {"04-love\t1\t2\tsx\n",
-       "texts/indentation.tsv:1: expected a book file, a text position, a line number and the "
-       "indentation as s and t, separated by TABs"},
-      {"#\n04-love\t0\t2\ts\n",
-       "texts/indentation.tsv:2: expected a book file, a text position, a line number and the "
-       "indentation as s and t, separated by TABs"},
-      {"04-love\t1\t2\ts\n04-love\t1\t2\tt\n",
-       "texts/indentation.tsv:2: 04-love text 1 line 2 is named twice"},
-  };
-  for (const auto& [content, error] : bad) {
-    std::istringstream in(content);
-    EXPECT_EQ(ReadIndentation(in, "texts/indentation.tsv").error, error) << content;
-  }
-}
-
-TEST(StoredLines, ATabForEachEightSpacesThatOpenALineUnlessTheLineKeepsItsOwn) {
-  const Lines lines = {"Text.", "       seven", "        eight", "             thirteen",
+TEST(StoredLines, ATabForEachEightSpacesThatOpenALineThenTheSpacesLeftOver) {
+  const Lines lines = {"Text.",
+                       "       seven",
+                       "        eight",
+                       "",
+                       "             thirteen",
+                       "                sixteen",
                        "Inside        stays."};
-  const StoredText plain = StoredLines(lines, "04-love", 1, {});
-  ASSERT_EQ(plain.error, "");
-  EXPECT_EQ(plain.lines,
-            (Lines{"Text.", "       seven", "\teight", "\t     thirteen", "Inside        stays."}));
-  const StoredIndentation own = {{BookLine{"04-love", 1, 4}, " \t    "},
-                                 {BookLine{"04-love", 1, 3}, "        "},
-                                 {BookLine{"04-love", 2, 3}, " \t"}};
-  EXPECT_EQ(
-      StoredLines(lines, "04-love", 1, own).lines,
-      (Lines{"Text.", "       seven", "        eight", " \t    thirteen", "Inside        stays."}));
-  const StoredIndentation wrong = {{BookLine{"04-love", 1, 2}, "\t"}};
-  EXPECT_EQ(StoredLines(lines, "04-love", 1, wrong).error,
-            "04-love text 1 line 2 opens with 7 spaces, but its stored indentation is 8 columns "
-            "wide");
+  EXPECT_EQ(StoredLines(lines), (Lines{"Text.", "       seven", "\teight", "", "\t     thirteen",
+                                       "\t\tsixteen", "Inside        stays."}));
 }
 
 }  // namespace

@@ -35,26 +35,6 @@ std::string LimitBroken(const BookText& text, const std::string& file, int numbe
   return "";
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
-// A positive decimal number, or 0.
-int Number(const std::string& field) {
-  if (field.empty() || field.size() > 6 ||
-      field.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
-  }
-  return std::stoi(field);
-}
-
 }  // namespace
 
 BookFileRead ReadBookFile(std::istream& in, const std::string& file, std::size_t count) {
@@ -106,58 +86,15 @@ BookFileRead ReadBookFile(std::istream& in, const std::string& file, std::size_t
   return read;
 }
 
-IndentationRead ReadIndentation(std::istream& in, const std::string& file) {
-  IndentationRead read;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> fields = Fields(line);
-    const std::string where = file + ":" + std::to_string(number) + ": ";
-    std::string stored;
-    const bool pattern = fields.size() == 4 && !fields[3].empty() &&
-                         fields[3].find_first_not_of("st") == std::string::npos;
-    if (pattern) {
-      for (char c : fields[3]) stored += c == 't' ? '\t' : ' ';
-    }
-    const int position = fields.size() == 4 ? Number(fields[1]) : 0;
-    const int text_line = fields.size() == 4 ? Number(fields[2]) : 0;
-    if (!pattern || fields[0].empty() || position == 0 || text_line == 0) {
-      read.error = where +
-                   "expected a book file, a text position, a line number and the indentation "
-                   "as s and t, separated by TABs";
-      return read;
-    }
-    if (!read.lines.emplace(BookLine{fields[0], position, text_line}, stored).second) {
-      read.error =
-          where + fields[0] + " text " + fields[1] + " line " + fields[2] + " is named twice";
-      return read;
-    }
-  }
-  return read;
-}
-
-StoredText StoredLines(const std::vector<std::string>& lines, const std::string& file, int position,
-                       const StoredIndentation& stored) {
-  StoredText out;
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    const std::string& line = lines[l];
+std::vector<std::string> StoredLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> stored;
+  for (const std::string& line : lines) {
     const std::size_t spaces = std::min(line.find_first_not_of(' '), line.size());
     std::string indentation(spaces / 8, '\t');
     indentation.append(spaces % 8, ' ');
-    const auto own = stored.find(BookLine{file, position, static_cast<int>(l + 1)});
-    if (own != stored.end()) {
-      if (static_cast<std::size_t>(Columns(own->second)) != spaces) {
-        out.error = file + " text " + std::to_string(position) + " line " + std::to_string(l + 1) +
-                    " opens with " + std::to_string(spaces) +
-                    " spaces, but its stored indentation is " +
-                    std::to_string(Columns(own->second)) + " columns wide";
-        return out;
-      }
-      indentation = own->second;
-    }
-    out.lines.push_back(indentation + line.substr(spaces));
+    stored.push_back(indentation + line.substr(spaces));
   }
-  return out;
+  return stored;
 }
 
 }  // namespace quillory::builder

@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/builder/text_lines.h"
+
 namespace quillory::builder {
 
 namespace {
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 bool IsKey(const std::string& key) {
   return key.size() == 16 && std::all_of(key.begin(), key.end(), [](char c) {

@@ -100,6 +100,17 @@ std::size_t LabelEnd(const std::string& line) {
   return text;
 }
 
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
 std::string LettersAndDigits(std::string_view text) {
   std::string out;
   for (char c : text) {

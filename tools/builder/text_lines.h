@@ -36,6 +36,8 @@ bool IsQuotedLine(std::string_view line);
 // ("Q:", "Norm:  Hey", "A.  Borofkin.", "<Viiru> wolfie", "* ", "(7)\tYou", "12. Then"),
 // or 0 when the line has none.
 std::size_t LabelEnd(const std::string& line);
+// The TAB-separated fields of a line of a table (one field when it holds no TAB).
+std::vector<std::string> Fields(const std::string& line);
 // The lower-cased letters and digits of `text`.
 std::string LettersAndDigits(std::string_view text);
 // A well-mixed 64-bit hash of `text`, the same on every machine.
