@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +37,8 @@ class Pending {
  public:
   char* data() { return bytes_.get(); }
   std::size_t size() const { return size_; }
+  // Room for the offsets ScanPiece finds in a piece.
+  std::uint32_t* found() { return found_.get(); }
   // Room for one more piece after the bytes held, which stay.
   char* MakeRoom() {
     if (capacity_ - size_ < kPiece) {
@@ -53,9 +59,47 @@ class Pending {
 
  private:
   std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<std::uint32_t[]> found_ =
+      std::make_unique_for_overwrite<std::uint32_t[]>(kPiece + 64);
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
+
+// Writes the offsets of the "%" and NUL bytes of bytes[0, n) to `found` (room for n + 64),
+// in order, and returns how many. Sixty-four bytes are tested at a time and their offsets
+// written without a branch on where they are: "%" is one byte in a hundred or so of text, at
+// places no branch predicts, and the list is then gone through in a loop that it does.
+std::size_t ScanPiece(const char* bytes, std::size_t n, std::uint32_t* found) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i percent = _mm_set1_epi8('%');
+  const __m128i zero = _mm_setzero_si128();
+  auto mask16 = [&](const char* p) -> std::uint64_t {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, zero));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+  };
+  for (; at + 64 <= n; at += 64) {
+    std::uint64_t mask = mask16(bytes + at) | mask16(bytes + at + 16) << 16 |
+                         mask16(bytes + at + 32) << 32 | mask16(bytes + at + 48) << 48;
+    // The first offset is written whatever the mask holds, the count going up only when
+    // there was one (else it is overwritten later): a block holds one "%" at most, mostly.
+    found[count] = static_cast<std::uint32_t>(
+        at + static_cast<std::size_t>(__builtin_ctzll(mask | (std::uint64_t{1} << 63))));
+    count += mask != 0 ? 1 : 0;
+    mask &= mask - 1;
+    for (; mask != 0; mask &= mask - 1) {
+      found[count++] =
+          static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctzll(mask)));
+    }
+  }
+#endif
+  for (; at < n; ++at) {
+    if (bytes[at] == '%' || bytes[at] == '\0') found[count++] = static_cast<std::uint32_t>(at);
+  }
+  return count;
+}
 
 // Walks the texts of one file for WalkCookieFiles: `total` bytes were read before it and
 // `number` texts; the error that ended it, or empty.
@@ -88,7 +132,26 @@ std::string WalkCookieFile(const std::string& path, const std::string& name,
     visit(++number, text);
   };
   std::size_t text_begin = 0;  // where the text being read begins in `pending`
-  std::size_t scan = 0;        // where the look for its "%" line goes on
+  // A "%" at the start of a line whose line end the next piece tells, or kNone.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t deferred = kNone;
+  // Takes the "%" at `at` as the end of the text when it is a line of its own; false when
+  // the bytes read do not yet tell (it is kept in `deferred`).
+  auto separator = [&](std::size_t at, bool at_end) {
+    const char* data = pending.data();
+    const std::size_t size = pending.size();
+    if (at != text_begin && data[at - 1] != '\n') return true;  // not at the start of a line
+    std::size_t after = at + 1;
+    if (after < size && data[after] == '\r') ++after;  // "%" CR: CR LF files
+    if (after == size && !at_end) {
+      deferred = at;
+      return false;
+    }
+    if (after < size && data[after] != '\n') return true;
+    hand_on(text_begin, at);
+    text_begin = std::min(after + 1, size);
+    return true;
+  };
   for (bool at_end = false; !at_end;) {
     char* room = pending.MakeRoom();
     const ssize_t got = ::read(fd, room, kPiece);
@@ -96,45 +159,30 @@ std::string WalkCookieFile(const std::string& path, const std::string& name,
     if (got < 0) return "cannot read " + name + ": " + std::strerror(errno);
     at_end = got == 0;
     const auto n = static_cast<std::size_t>(got);
-    // Text holds no NUL byte; an index, a program or a picture does.
-    if (std::memchr(room, '\0', n) != nullptr) return "cannot read " + name + ": not a text file";
+    const std::size_t old_size = pending.size();
+    pending.Grew(n);
+    if (deferred != kNone) {
+      const std::size_t at = deferred;
+      deferred = kNone;
+      separator(at, at_end);
+    }
+    // One pass over the bytes read finds both what ends a text and what makes the file no
+    // text: a NUL byte, which an index, a program or a picture holds.
+    // (A "%" deferred again has at most a CR after it, which holds neither.)
+    const std::size_t hits = ScanPiece(pending.data() + old_size, n, pending.found());
+    for (std::size_t i = 0; i < hits && deferred == kNone; ++i) {
+      const std::size_t at = old_size + pending.found()[i];
+      if (pending.data()[at] == '\0') return "cannot read " + name + ": not a text file";
+      separator(at, at_end);
+    }
     total += n;
     if (total > limit) return TooLarge(name, limit);
-    pending.Grew(n);
-
-    // "%" is rare in text, so looking for it skips most bytes at memchr's pace.
-    const char* data = pending.data();
-    const std::size_t size = pending.size();
-    while (scan < size) {
-      const void* hit = std::memchr(data + scan, '%', size - scan);
-      if (hit == nullptr) {
-        scan = size;
-        break;
-      }
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-      if (at != text_begin && data[at - 1] != '\n') {  // not at the start of a line
-        scan = at + 1;
-        continue;
-      }
-      std::size_t after = at + 1;
-      if (after < size && data[after] == '\r') ++after;  // "%" CR: CR LF files
-      if (after == size && !at_end) {
-        scan = at;  // the next piece tells whether the line ends here
-        break;
-      }
-      if (after < size && data[after] != '\n') {
-        scan = at + 1;
-        continue;
-      }
-      hand_on(text_begin, at);
-      text_begin = scan = std::min(after + 1, size);
-    }
     if (at_end) {
-      hand_on(text_begin, size);
-      text_begin = scan = size;
+      hand_on(text_begin, pending.size());
+      text_begin = pending.size();
     }
     pending.Drop(text_begin);
-    scan -= text_begin;
+    if (deferred != kNone) deferred -= text_begin;
     text_begin = 0;
   }
   if (texts == 0) return "cannot read " + name + ": no texts in it";
@@ -233,34 +281,42 @@ std::size_t CookieSearch::FindIn(std::string_view text) const {
   // Sixteen places at a time, the places whose first and last characters are the pattern's
   // (either case of a letter) are picked out, and only they are compared in full: over
   // ordinary text few are, and the test of sixteen takes a few instructions.
-  using Bytes = unsigned char __attribute__((vector_size(16)));
-  constexpr std::size_t kWidth = sizeof(Bytes);
-  const auto lower = [](unsigned char c) -> unsigned char {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-  };
-  const auto first = static_cast<unsigned char>(pattern_.front());
-  const auto last = static_cast<unsigned char>(pattern_.back());
-  const Bytes first_upper = Bytes{} + first;
-  const Bytes first_lower = Bytes{} + lower(first);
-  const Bytes last_upper = Bytes{} + last;
-  const Bytes last_lower = Bytes{} + lower(last);
   const std::size_t places = n - m + 1;  // where an occurrence may begin
-  std::size_t at = 0;
-  for (; at + kWidth <= places; at += kWidth) {
-    Bytes heads;
-    Bytes tails;
-    std::memcpy(&heads, text.data() + at, kWidth);
-    std::memcpy(&tails, text.data() + at + m - 1, kWidth);
-    const auto both = ((heads == first_upper) | (heads == first_lower)) &
-                      ((tails == last_upper) | (tails == last_lower));
-    std::uint64_t halves[2];
-    std::memcpy(halves, &both, kWidth);
-    if ((halves[0] | halves[1]) == 0) continue;
-    for (std::size_t j = 0; j < kWidth; ++j) {
-      if (both[j] != 0 && MatchesAt(text, at + j)) return at + j;
+#if defined(__SSE2__)
+  constexpr std::size_t kWidth = 16;
+  if (places >= kWidth) {
+    // A letter's two cases differ in bit 5 alone, so with that bit set in both the byte and
+    // the letter one comparison takes either; any other character is compared as it is.
+    const auto fold_of = [](char c) -> char { return c >= 'A' && c <= 'Z' ? 0x20 : 0; };
+    const __m128i first_fold = _mm_set1_epi8(fold_of(pattern_.front()));
+    const __m128i first =
+        _mm_set1_epi8(static_cast<char>(pattern_.front() | fold_of(pattern_.front())));
+    const __m128i last_fold = _mm_set1_epi8(fold_of(pattern_.back()));
+    const __m128i last =
+        _mm_set1_epi8(static_cast<char>(pattern_.back() | fold_of(pattern_.back())));
+    auto candidates = [&](std::size_t at) {
+      const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i tails =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + m - 1));
+      const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(heads, first_fold), first),
+                                         _mm_cmpeq_epi8(_mm_or_si128(tails, last_fold), last));
+      return static_cast<unsigned>(_mm_movemask_epi8(both));
+    };
+    // The last sixteen places are looked at as one more group, overlapping the one before it
+    // where the places are no multiple of sixteen: those places held no occurrence.
+    for (std::size_t at = 0;; at += kWidth) {
+      if (at + kWidth > places) at = places - kWidth;
+      for (unsigned bits = candidates(at); bits != 0; bits &= bits - 1) {
+        const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(bits));
+        if (MatchesAt(text, place)) return place;
+      }
+      if (at + kWidth == places) return kNone;
     }
   }
-  for (; at < places; ++at) {
+#endif
+  const auto first = static_cast<unsigned char>(pattern_.front());
+  const auto last = static_cast<unsigned char>(pattern_.back());
+  for (std::size_t at = 0; at < places; ++at) {
     const auto head = static_cast<unsigned char>(text[at]);
     const auto tail = static_cast<unsigned char>(text[at + m - 1]);
     if (UpperCaseChar(head) == first && UpperCaseChar(tail) == last && MatchesAt(text, at)) {

@@ -63,6 +63,8 @@ TEST(CookieFilesTest, FindsWithinALineWhateverTheCaseOfAToZ) {
       // last characters; "Lice" passes that sieve and is no match.
       {"lace", "Sixteen spots before LOVELACE, then more words to fill the line\n", 25},
       {"LACE", "Lice in a block, and then the lace comes after sixteen\n", 30},
+      // 55 places: the last group of sixteen overlaps the one before it.
+      {"tail", "A line long enough for groups of sixteen ends in its TAIL\n", 53},
       {"aa", "baab\n", 1},
       {"abcab", "abcaabcab\n", 4},
       {"x", "y\n", kNone},
@@ -303,6 +305,10 @@ TEST_F(CookieFilesRunTest, AFileThatCannotServeIsReportedByName) {
   const std::string separators = File("separators", "%\n\n%\n");
   const std::string binary =
       File("cookies.dat", std::string("\0\0\0\2\0\0\0\1\0\0\0\10%\0\0\0A text.\n", 21));
+  // A NUL byte in the second piece read, among the text's own bytes.
+  std::string late(std::size_t{129} << 10, 'a');
+  late[(std::size_t{128} << 10) + 70] = '\0';
+  const std::string late_binary = File("late", late);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {missing, "No such file or directory"},
       {Folder(), "Is a directory"},
@@ -310,6 +316,7 @@ TEST_F(CookieFilesRunTest, AFileThatCannotServeIsReportedByName) {
       {separators, "no texts in it"},
       // strfile's index beside every fortune file: binary numbers, NUL bytes among them.
       {binary, "not a text file"},
+      {late_binary, "not a text file"},
   };
   for (const auto& [path, reason] : cases) {
     for (const std::string command : {"--random", "--today", "--entry=1", "--find=text"}) {
