@@ -127,7 +127,11 @@ std::string WalkCookieFile(const std::string& path, const std::string& name,
   std::uint32_t texts = 0;
   auto hand_on = [&](std::size_t begin, std::size_t end) {
     const std::string_view text(pending.data() + begin, end - begin);
-    if (text.find_first_not_of(kBlanks) == std::string_view::npos) return;
+    // Most texts begin with a character that is no blank, which tells it at once.
+    if (text.empty() || (kBlanks.find(text.front()) != std::string_view::npos &&
+                         text.find_first_not_of(kBlanks) == std::string_view::npos)) {
+      return;
+    }
     ++texts;
     visit(++number, text);
   };
@@ -304,7 +308,15 @@ std::size_t CookieSearch::FindIn(std::string_view text) const {
     };
     // The last sixteen places are looked at as one more group, overlapping the one before it
     // where the places are no multiple of sixteen: those places held no occurrence.
-    for (std::size_t at = 0;; at += kWidth) {
+    std::size_t at = 0;
+    for (; at + 2 * kWidth <= places; at += 2 * kWidth) {  // two groups a turn
+      for (unsigned bits = candidates(at) | candidates(at + kWidth) << kWidth; bits != 0;
+           bits &= bits - 1) {
+        const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(bits));
+        if (MatchesAt(text, place)) return place;
+      }
+    }
+    for (;; at += kWidth) {
       if (at + kWidth > places) at = places - kWidth;
       for (unsigned bits = candidates(at); bits != 0; bits &= bits - 1) {
         const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(bits));
