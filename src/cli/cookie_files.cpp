@@ -128,8 +128,10 @@ std::string WalkCookieFile(const std::string& path, const std::string& name,
   auto hand_on = [&](std::size_t begin, std::size_t end) {
     const std::string_view text(pending.data() + begin, end - begin);
     // Most texts begin with a character that is no blank, which tells it at once.
-    if (text.empty() || (kBlanks.find(text.front()) != std::string_view::npos &&
-                         text.find_first_not_of(kBlanks) == std::string_view::npos)) {
+    const char front = text.empty() ? ' ' : text.front();
+    const bool blank = front == ' ' || front == '\t' || front == '\r' || front == '\n' ||
+                       front == '\f' || front == '\v';
+    if (blank && text.find_first_not_of(kBlanks) == std::string_view::npos) {
       return;
     }
     ++texts;
