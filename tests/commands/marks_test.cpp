@@ -260,16 +260,7 @@ TEST(Marks, ANewEditionFindsTheMarkedTextAtItsNewNumber) {
 
 TEST(Copy, CGivesTheEntrysTextToTheClipboard) {
   const FixtureCorpus book =
-      FixtureCorpus::Simple({{"", "  First line, indented   ", "Cafe au lait", ""},
-                             {"2"},
-                             {"3"},
-                             {"4"},
-                             {"5"},
-                             {"6"},
-                             {"7"},
-                             {"8"},
-                             {"9"},
-                             {"10"}});
+      FixtureCorpus::Simple({{"", "  First line, indented   ", "Cafe au lait", ""}});
   ProgramDriver d(DisplayKind::kColour, {}, &book.data());
   d.platform.Key(keys::kEsc).Type("c");
   ASSERT_FALSE(d.Run().has_value());

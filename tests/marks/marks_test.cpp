@@ -92,12 +92,7 @@ TEST(TextKey, IsFnv1aOfTheLettersAndDigitsLowerCased) {
                                                           {"  ", "--"},
                                                           {"Love is", "  blind, 2"},
                                                           {"love IS blind", "2!"},
-                                                          {"love is"},
-                                                          {"6"},
-                                                          {"7"},
-                                                          {"8"},
-                                                          {"9"},
-                                                          {"10"}});
+                                                          {"love is"}});
   CorpusState corpus = collection.State();
   auto key = [&](std::uint16_t n) {
     LoadEntry(corpus, n);
@@ -114,16 +109,7 @@ TEST(TextKey, IsFnv1aOfTheLettersAndDigitsLowerCased) {
 
 TEST(MarkOfEntry, FirstWordsAreCutAtAWord) {
   const FixtureCorpus collection = FixtureCorpus::Simple(
-      {{"", "   ", "  Forty characters and a few more,   after which    it stops"},
-       {"2"},
-       {"3"},
-       {"4"},
-       {"5"},
-       {"6"},
-       {"7"},
-       {"8"},
-       {"9"},
-       {"10"}});
+      {{"", "   ", "  Forty characters and a few more,   after which    it stops"}});
   CorpusState corpus = collection.State();
   LoadEntry(corpus, 1);
   EXPECT_EQ(MarkOfEntry(corpus, 1).words, "Forty characters and a few more, after");

@@ -56,7 +56,11 @@ FixtureCorpus& FixtureCorpus::operator=(const FixtureCorpus& other) {
   return *this;
 }
 
-FixtureCorpus FixtureCorpus::Simple(const std::vector<std::vector<std::string>>& entry_lines) {
+FixtureCorpus FixtureCorpus::Simple(std::vector<std::vector<std::string>> entry_lines) {
+  // Every section needs an entry of its own: the first ten that a test leaves out hold
+  // their number.
+  while (entry_lines.size() < kSectionCount)
+    entry_lines.push_back({std::to_string(entry_lines.size() + 1)});
   std::array<std::vector<std::string>, kVolumeCount> volumes;
   for (std::size_t k = 0; k < entry_lines.size(); ++k) {
     std::string stored = k == 0 ? "" : "\r\n";

@@ -25,9 +25,10 @@ class FixtureCorpus {
 
   // A collection whose Volume 1 holds the given entries (each a list of text lines; the
   // usual CR LF framing is added), Volumes 2..7 one short entry each ("Volume 2 entry 1."
-  // and so on), and the ten sections starting at local entries 1..10 of Volume 1 (so at
-  // least ten entries are needed), each of those ten opened by a SectionMark.
-  static FixtureCorpus Simple(const std::vector<std::vector<std::string>>& entry_lines);
+  // and so on), and the ten sections starting at local entries 1..10 of Volume 1, each of
+  // those ten opened by a SectionMark; given fewer than ten, entry k up to the tenth is one
+  // line holding k ("7").
+  static FixtureCorpus Simple(std::vector<std::vector<std::string>> entry_lines);
 
   // Copies point into their own bytes.
   FixtureCorpus(const FixtureCorpus& other);
